@@ -1,0 +1,28 @@
+// Device services: window size, platform, identity, randomness, clock and links.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace mirabu::host {
+
+enum class Platform { Android, Desktop };
+
+class Device {
+public:
+    virtual ~Device() = default;
+    virtual int screenWidth() const = 0;   // window size in device pixels
+    virtual int screenHeight() const = 0;
+    virtual Platform platform() const = 0;
+    virtual std::string applicationId() const = 0;  // package name, e.g. "com.example.game"
+    // Uniform in [0, 1).
+    virtual float randomValue() = 0;
+    // Uniform integer in [minInclusive, maxExclusive); minInclusive when the range is empty.
+    virtual int randomRange(int minInclusive, int maxExclusive) = 0;
+    // Milliseconds since 1970-01-01 00:00:00 UTC.
+    virtual std::int64_t utcNowMillis() const = 0;
+    // Opens a web, store or mail link with the system and returns at once.
+    virtual void openUrl(const std::string& url) = 0;
+};
+
+}  // namespace mirabu::host

@@ -1,0 +1,60 @@
+// JSON reader for replies and data files. Lenient by design: a member or element that is
+// missing reads as an empty value whose text is "", and every value reads as text
+// (numbers in their shortest decimal form, true/false, null as "").
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace mirabu::host {
+
+class JsonDocument;
+
+// A borrowed view into a document; valid while the document lives and is not reparsed.
+class JsonRef {
+public:
+    JsonRef() = default;
+    bool exists() const;   // false for a missing member or element
+    bool isObject() const;
+    bool isArray() const;
+    bool isString() const;
+    bool isNumber() const;
+    // Member access; missing (or this is not an object) gives an empty value.
+    JsonRef operator[](std::string_view key) const;
+    JsonRef operator[](std::size_t index) const;
+    JsonRef operator[](int index) const { return (*this)[std::size_t(index < 0 ? SIZE_MAX : index)]; }
+    bool has(std::string_view key) const;
+    std::size_t count() const;  // elements of an array, members of an object, else 0
+    std::string text() const;   // see above
+    // Sets (or adds) a member to a text value. Ignored when this is not an object.
+    void set(std::string_view key, std::string_view value) const;
+    std::string dump() const;   // compact JSON text of this value
+
+private:
+    friend class JsonDocument;
+    explicit JsonRef(void* node) : node_(node) {}
+    void* node_ = nullptr;  // borrowed tree node, nullptr = missing
+};
+
+class JsonDocument {
+public:
+    JsonDocument();
+    ~JsonDocument();
+    JsonDocument(JsonDocument&&) noexcept;
+    JsonDocument& operator=(JsonDocument&&) noexcept;
+    // Parses the text; a text that is not JSON gives a document whose root does not exist.
+    static JsonDocument Parse(std::string_view text);
+    bool valid() const;
+    JsonRef root() const;
+    JsonRef operator[](std::string_view key) const { return root()[key]; }
+    JsonRef operator[](std::size_t index) const { return root()[index]; }
+    JsonRef operator[](int index) const { return root()[index]; }
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace mirabu::host

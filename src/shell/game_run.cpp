@@ -31,12 +31,6 @@ GameRun& GameRun::Current() {
 
 bool GameRun::Exists() { return g_current != nullptr; }
 
-host::BehaviourRegistry GameRun::Behaviours() {
-    host::BehaviourRegistry registry;
-    RegisterShellBehaviours(registry);
-    return registry;
-}
-
 void GameRun::Start() {
     // The game's scene template; until the director exists the demo scene stands in.
     const char* name = scene_.resources().hasTemplate("GameScene") ? "GameScene" : "DemoScene";

@@ -63,7 +63,5 @@ private:
     std::vector<Entry> singles_;
 };
 
-// Each subsystem adds its behaviour types here (see registry.cpp).
-void RegisterShellBehaviours(host::BehaviourRegistry& registry);
 
 }  // namespace mirabu

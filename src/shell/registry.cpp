@@ -1,11 +1,13 @@
-// The game's behaviour types, registered for the template loader. Each subsystem keeps
-// its own Register function next to its behaviours; add a line here for a new one.
+// The game's behaviour types, registered for the template loader. Each subsystem keeps a
+// Register function next to its behaviours (declared in its own header) and adds one
+// call here.
 #include "shell/game_run.h"
 
 namespace mirabu {
 
-void RegisterShellBehaviours(host::BehaviourRegistry& registry) {
-    (void)registry;
+host::BehaviourRegistry GameRun::Behaviours() {
+    host::BehaviourRegistry registry;
+    return registry;
 }
 
 }  // namespace mirabu

@@ -1,0 +1,60 @@
+// Draws the UI tree with SDL_Renderer: the window's accelerated renderer, or a software
+// renderer over an SDL_Surface for headless screenshots. Both draw the same way.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "host/resources.h"
+#include "host/ui.h"
+
+struct SDL_Renderer;
+
+namespace mirabu::render {
+
+struct RenderStats {
+    int textsRasterised = 0;    // in the last frame
+    int imagesRasterised = 0;   // SVG/shape rasterisations in the last frame
+    int drawCalls = 0;
+    long long cachedBytes = 0;  // textures held by the caches
+};
+
+class Renderer {
+public:
+    // `renderer` is borrowed and must outlive this object.
+    Renderer(SDL_Renderer* renderer, host::Resources& resources);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Clears and draws every shown node under `root` in draw order, for a window of
+    // `width` × `height` pixels whose centre is the root's origin. Does not present.
+    void draw(const host::Node& root, int width, int height);
+    const RenderStats& stats() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Headless screenshot: draws the tree with a software renderer at that size and writes a
+// PNG. Returns false (with a reason in `error`) when it could not.
+bool WriteScreenshot(const host::Node& root, host::Resources& resources, int width, int height,
+                     const std::string& pngPath, std::string* error = nullptr);
+
+// A long-lived software target, for benchmarks and repeated screenshots: keeps its caches.
+class SoftwareTarget {
+public:
+    SoftwareTarget(host::Resources& resources, int width, int height);
+    ~SoftwareTarget();
+    void draw(const host::Node& root);
+    bool savePng(const std::string& path, std::string* error = nullptr) const;
+    void resize(int width, int height);
+    const RenderStats& stats() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace mirabu::render

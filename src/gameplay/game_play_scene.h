@@ -1,0 +1,173 @@
+// The gameplay screen: one level at a time, two pictures, the answer row and the letter
+// tray. It owns the board of the level being played (answer slots and letter buttons),
+// checks the answer, runs the win sequence and the screen's per-frame timers, and lays
+// itself out for the window.
+//
+// One instance lives for the whole run; it is created from the template "GamePlayScene"
+// and reached through Instance().
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/routines.h"
+#include "host/templates.h"
+#include "host/ui.h"
+#include "shell/widgets.h"
+
+namespace mirabu {
+
+class AnswerSlot;
+class CharacterButton;
+class Player;
+
+class GamePlayScene : public BasicUI {
+public:
+    // The run's gameplay screen; nullptr while it does not exist.
+    static GamePlayScene* Instance();
+
+    // --- State of the level on the board ---
+    int currentGameMode = 0;        // 1 arcade, 2 random
+    int currentLevel = 0;           // levels are numbered from 1
+    int currentSubLevel = 0;        // bit 0: word under picture 1 shown, bit 1: under picture 2
+    int currentBombCount = 0;       // remove-letters uses; each removes three spare letters
+    int currentRevealCount = 0;     // reveal mask: bit i = answer slot i revealed
+    float timeLeft = 6.0f;          // seconds until the hints button pulses again
+    float watchAdsDialogCounter = 100.0f;  // seconds until the skip offer may appear
+    bool shownSkipWatchAdsDialogDialog = false;
+    float lastInputCounter = 2.0f;  // seconds of quiet left after the player's last action
+    bool won = false;
+    int counterForAds = 8;          // levels continued since the last interstitial
+
+    // --- Elements of the template (borrowed: part of this screen's tree, which lives as
+    // long as the screen) ---
+    host::Node* background = nullptr;
+    host::Node* foreground = nullptr;  // veil over the board during the win sequence
+    host::Node* characterTray = nullptr;
+    host::Node* answerTray = nullptr;
+    host::Node* answerSlotLayer = nullptr;
+    host::Node* picture1 = nullptr;
+    host::Node* picture2 = nullptr;
+    host::Node* plusSymbol = nullptr;
+    host::Node* pictureBorder1 = nullptr;
+    host::Node* pictureBorder2 = nullptr;
+    host::Node* wordText1 = nullptr;
+    host::Node* wordText2 = nullptr;
+    host::Node* loadingTexture = nullptr;  // its image holds the placeholder picture
+
+    std::string answerString;      // one answer slot per character
+    std::string fullAnswerString;  // as written in the level file (blanks, hyphens kept)
+
+    // The board of the level. The slots and buttons are nodes under answerSlotLayer and
+    // characterTray that this screen creates per level and destroys when the next level is
+    // entered; the lists hold borrows valid until then. List order of the buttons is the
+    // display order.
+    std::vector<AnswerSlot*> answerSlots;
+    std::vector<CharacterButton*> characterButtons;
+    float totalAnswerSlotWidth = 0.0f;  // width of the answer row before scaling
+
+    host::Node* syncText = nullptr;  // "Connection Lost" and the status while syncing
+    host::Node* clearedText = nullptr;
+    host::Node* continueButton = nullptr;
+    host::Node* endGameElement = nullptr;  // the won panel
+    host::Node* retrySyncButton = nullptr;  // shown with "Connection Lost"
+
+    host::Node* clearButton = nullptr;
+    host::Node* shareButton = nullptr;
+    host::Node* shuffleButton = nullptr;
+    host::Node* rateButton = nullptr;
+    host::Node* likeButton = nullptr;
+    host::Node* freeCoinsButton = nullptr;
+    host::Node* hintsButton = nullptr;
+
+    int zoomMode = 0;  // 0 none, 1 picture 1 enlarged, 2 picture 2 enlarged
+    host::Node* misspellingText = nullptr;  // the hint line under the board
+    int watchRewardAdsCount = 0;            // free-coin videos started in this run
+    host::Node* revealDialog = nullptr;     // hint-selection panel; shown = selecting mode
+    AnswerSlot* selectedAnswerSlot = nullptr;  // borrowed from answerSlots
+    std::string savedAnswerStringForHint;
+    int watchingAdType = 0;  // rewarded video being watched: 0 none, 1 free coins, 2 skip
+
+    // --- Board set-up ---
+    bool EnterGame(int gameMode);  // false when the arcade levels have run out
+    void InitiateParameters();
+    void GoToLevel(int inlevel);
+    void UpdateBoosterStates();
+    void UpdateSubLevelState();
+    void UpdateCharacterButtonPositions();
+    void ShuffleCharactersButton();
+    void OnShuffleButtonPressed();
+
+    // --- Letter entry and checking ---
+    void PressCharacterButton(CharacterButton& characterButton);
+    void PressAnswerSlot(AnswerSlot& answerSlot, bool needSfx);
+    void EnterCharacter(const std::string& incharacter);  // one typed character
+    void OnDeleteKeyPressed();
+    void OnClearButtonPressed();
+    void ResetLastInputCounter();  // a dialog opened or closed over this screen
+    void UpdateClearButton();
+    void CheckAnswer();
+    void UpdateMispellingText();
+    static std::string SortedString(const std::string& str);
+
+    // --- Win sequence ---
+    void PlayWonAnimation();
+    void PlayWonAnimationForReal();
+    void PlayWonAnimationPart2(float delay);
+    host::Task WaitForWonArcade(Player& player);
+    void PlayStars();
+    void DoneContinueButtonTween();
+    void OnContinueButtonPressed();
+    void OnSpaceKeyPressed();
+    // After "Connection Lost": runs the login sync again and, once it succeeds, goes on
+    // with the won panel.
+    void OnRetrySyncButtonPressed();
+
+    // --- Modes and the loop ---
+    bool CanExit() const;
+    void OnPicture1Pressed();
+    void OnPicture2Pressed();
+    void OnRateButtonPressed();
+    void OnShareButtonPressed();
+
+    // --- Boosters on the board ---
+    void OnHintButtonPressed();
+    void ConfirmUsingBooster(int confirmedBoosterType);
+    host::Task WaitForUseBooster(Player& player, int confirmedBoosterType);
+    void OpenRevealDialog();
+    void OnConfirmHintButtonPressed();
+    void OnCancelHintButtonPressed();
+    void ManageRevealHint();
+    void SaveAnswerString();
+    void ReinsertCharacterButtons();
+    void WatchAdsToSkip();
+    void WatchedAdsToSkipResult();
+    void OnFreeCoinsButtonPressed();
+    void WatchedAdsForFreeCoins();
+    void UpdateFreeCoinsLabel();
+    // The free-coins label for d = the claim time minus now, in milliseconds.
+    static std::string FreeCoinsCountdownText(std::int64_t d);
+
+    // --- Layout ---
+    void UpdateSize() override;
+
+    // The slots' current letters from left to right (empty slots add nothing).
+    std::string TypedText() const;
+
+protected:
+    void onCreate() override;
+    void onStart() override;
+    void onUpdate() override;
+    void onDestroy() override;
+
+private:
+    bool InputOpen() const;  // gate open, level not won, no star dialog
+    bool InHintSelectionMode() const;
+    host::NodeHandle clearedLinkButton_;  // the UrlButton's node inside clearedText
+};
+
+// Registers GamePlayScene, AnswerSlot and CharacterButton with their handlers.
+void RegisterGameplayBehaviours(host::BehaviourRegistry& registry);
+
+}  // namespace mirabu

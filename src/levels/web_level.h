@@ -1,0 +1,74 @@
+// The level catalogue: the parsed level file ("Jsons/levels", or the newer file that the
+// content server names) and the queries the board, the win sequence and the player
+// record ask of it. One catalogue per run, created on first use.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "host/http.h"
+#include "host/json.h"
+#include "host/resources.h"
+#include "host/routines.h"
+#include "host/ui.h"
+
+namespace mirabu {
+
+class GameRun;
+
+// What the online level-file check needs of the app director, which counts it as
+// outstanding start-up work.
+struct LevelFileCheckHooks {
+    std::function<void()> addOutstanding;                   // isMobileLoading += 1
+    // isMobileLoading -= 1, then FinishMobileLoading() when it is 0 or less. Called exactly
+    // once per check, whatever the outcome.
+    std::function<void()> lowerOutstanding;
+    std::function<void(const std::string&)> setLevelFileVersion;  // levelFileVersion
+};
+
+class WebLevel {
+public:
+    // An empty catalogue (no levels); fill it with LoadResourceFromJsonString.
+    WebLevel() = default;
+    // The run's catalogue, loaded from the built-in level file.
+    explicit WebLevel(GameRun& run);
+
+    // The run's one catalogue, created on first use.
+    static WebLevel& GetSingleton();
+
+    // N = elements of "levels" − 1; levels are numbered 1 to N.
+    std::int32_t getNumberOfAvailableLevels() const;
+    // "ans" without the separators "|", "-" and " ".
+    std::string getAnswerOfLevel(std::int32_t levelId) const;
+    // "ans" unchanged.
+    std::string getFullAnswerOfLevel(std::int32_t levelId) const;
+    // "avc": one letter button per character, in this order.
+    std::string getAvailableCharactersOfLevel(std::int32_t levelId) const;
+    // "words"[wordIndex]: 0 for picture 1, 1 for picture 2.
+    std::string getWordOfLevelAtIndex(std::int32_t levelId, std::int32_t wordIndex) const;
+
+    // Replaces the list by the text's "levels" array; anything else leaves it as it is.
+    // Returns whether the list was replaced.
+    bool LoadResourceFromJsonString(std::string_view theJsonString);
+    // The text of the built-in resource "Jsons/" + path (every ".json" removed from path);
+    // "" when there is none.
+    static std::string LoadResourceTextfile(std::string_view path);
+    static std::string LoadResourceTextfile(host::Resources& resources, std::string_view path);
+
+    // The online level file: asks the game server for the current version and downloads
+    // that file from the content server; its routines run on `owner` (the director).
+    void GetFileVersion(host::Behaviour& owner, LevelFileCheckHooks hooks);
+    // The routines, for owners that run them themselves.
+    static host::Task WaitForGetFileVersion(host::Http& http, host::HttpRequest request, LevelFileCheckHooks hooks);
+    static host::Task WaitForLevelFile(host::HttpRequest request, LevelFileCheckHooks hooks);
+
+private:
+    host::JsonRef Level(std::int32_t levelId) const;
+
+    host::JsonDocument document_;  // owned tree of the file in use
+    host::JsonRef levels_;          // its "levels" array, borrowed from document_
+};
+
+}  // namespace mirabu

@@ -1,0 +1,167 @@
+// The player record: coins, progress in both game modes, the help bought on the current
+// level of each mode, rating state, free-coin clock and the server-side identity. One
+// record exists per run, on a node of the game scene; everyone reaches it through
+// Player::Instance(). Every local operation writes the whole record back at once.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/http.h"
+#include "host/json.h"
+#include "host/routines.h"
+#include "host/services.h"
+#include "host/templates.h"
+#include "host/ui.h"
+
+namespace mirabu {
+
+// Told the balance after every change of coins. Not owned by the record; a listener stays
+// registered for the rest of the run, so it must outlive the record or be the record's
+// neighbour in the scene (the top bar).
+class GoldListener {
+public:
+    virtual ~GoldListener() = default;
+    virtual void UpdateGold(std::int32_t newGold) = 0;
+};
+
+class Player : public host::Behaviour {
+public:
+    // Prices and rewards, in coins.
+    static constexpr std::int32_t kRevealPrice = 60;
+    static constexpr std::int32_t kRemoveLettersPrice = 80;
+    static constexpr std::int32_t kSkipPrice = 200;
+    static constexpr std::int32_t kPictureWordPrice = 120;
+    static constexpr std::int32_t kArcadeWinReward = 4;
+    static constexpr std::int32_t kFreeCoinsReward = 60;
+    static constexpr std::int64_t kFreeCoinsWaitMs = 60'000;
+    static constexpr std::int32_t kAdsCounterCap = 3;
+    static constexpr std::int32_t kFirstRunGold = 800;
+    static constexpr std::int32_t kGoldTopUp = 400;
+
+    using RoutineStarter = std::function<void(host::Task)>;
+
+    Player() = default;
+    ~Player() override;
+
+    // The run's record (the one set up last), or nullptr before it was created.
+    static Player* Instance();
+
+    // Brings the store up to date (first run, the three migrations), loads the record and
+    // tells the listeners. Runs from onCreate with the node's services; `startRoutine`
+    // runs the login sync's waiting routine (the node's routine runner by default).
+    void Setup(host::Services& services, RoutineStarter startRoutine = {});
+
+    // Read-only properties.
+    std::int32_t gold() const { return _gold; }
+    std::int32_t rateMode() const { return _rateMode; }
+    std::int32_t score() const { return _score; }
+    std::int64_t freeGoldRegenCounter() const { return _freeGoldRegenCounter; }
+    std::int32_t currentArcadeLevel() const { return _currentArcadeLevel; }
+    std::int32_t currentArcadeSubLevel() const { return _currentArcadeSubLevel; }
+    std::int32_t currentArcadeBombCount() const { return _currentArcadeBombCount; }
+    std::int32_t currentArcadeRevealCount() const { return _currentArcadeRevealCount; }
+    std::int32_t currentRandomLevel() const { return _currentRandomLevel; }
+    std::int32_t currentRandomSubLevel() const { return _currentRandomSubLevel; }
+    std::int32_t currentRandomBombCount() const { return _currentRandomBombCount; }
+    std::int32_t currentRandomRevealCount() const { return _currentRandomRevealCount; }
+    std::int32_t playerId() const { return _playerId; }
+    const std::string& facebookUid() const { return _facebookUid; }
+    const std::string& dbMode() const { return _dbMode; }
+    std::int32_t adsCounter() const { return _adsCounter; }
+    const std::string& facebookName() const { return _facebookName; }
+    bool hasFacebookFriends() const { return _facebookFriends.has_value(); }
+
+    // Writes the record to the store, in the fixed key order, and flushes.
+    void saveStates();
+
+    // Progress and currency (mode 1 = arcade, 2 = random; another mode changes no
+    // per-mode value). No spending operation checks the balance: ask CanUseBooster first.
+    void wonArcade();
+    std::int32_t startRandomLevel();
+    bool CanUseBooster(std::int32_t boosterType) const;
+    void UseBooster(std::int32_t hintType, std::int32_t gameMode);
+    void SaveRevealCount(std::int32_t newRevealCount, std::int32_t gameMode);
+    void BuySubLevel(std::int32_t gameMode, std::int32_t subLevel);
+    void SkipLevel(std::int32_t gameMode, std::int32_t characterCount);
+    void SaveSubLevel(std::int32_t gameMode, std::int32_t subLevel);
+    void ResetArcadeProgress();
+    void SaveRateMode(std::int32_t inrateMode);
+    void ClaimFreeCoins();
+    // Is a free-coin claim offered now (now > freeGoldRegenCounter)?
+    bool IsFreeCoinClaimOffered() const;
+
+    // Gold listeners, borrowed; told in the order of registration.
+    void AddGoldListener(GoldListener& goldListener);
+    void UpdateGoldToListeners();
+
+    // Login sync with the game server ("lf"): no screen starts it in this version.
+    void SyncPlayerInfos();
+    bool IsSyncing() const { return syncing; }
+    bool GotSyncError() const { return syncError; }
+
+    // The level count that random mode draws from; the level catalogue by default.
+    // Tests and tools may supply their own.
+    void SetLevelCountSource(std::function<std::int32_t()> source) { levelCount_ = std::move(source); }
+
+    // Epoch milliseconds of the host's UTC clock.
+    static std::int64_t NowMillis(const host::Device& device);
+    // The decimal text under which the free-coin clock is stored, and its reverse
+    // (nullopt when the text is not a decimal 64-bit integer).
+    static std::string ClockToText(std::int64_t value);
+    static std::optional<std::int64_t> ClockFromText(std::string_view text);
+
+    // Version segment for requests to the social network's graph service.
+    std::string graphApiVersion = "v2.8";
+
+protected:
+    void onCreate() override;
+    void onDestroy() override;
+
+private:
+    host::Task WaitForRequest(host::HttpRequest request);
+    void TakeLoginReply(const host::JsonDocument& reply);
+    std::int32_t* SubLevelOf(std::int32_t gameMode);
+    std::int32_t* BombCountOf(std::int32_t gameMode);
+    std::int32_t* RevealCountOf(std::int32_t gameMode);
+    void Load();
+    std::int64_t Now() const;
+
+    // Stored fields, in declaration order of the record.
+    std::int32_t _playerId = -1;
+    std::string _secret;          // from the login sync; memory only, never stored or sent
+    std::string _facebookUid;
+    std::int32_t _gold = 0;
+    std::int32_t _rateMode = 1;
+    std::int32_t _score = 0;
+    std::int32_t _currentArcadeLevel = 1;
+    std::int32_t _currentArcadeSubLevel = 0;
+    std::int32_t _currentArcadeBombCount = 0;
+    std::int32_t _currentArcadeRevealCount = 0;
+    std::int32_t _currentRandomLevel = -1;
+    std::int32_t _currentRandomSubLevel = 0;
+    std::int32_t _currentRandomBombCount = 0;
+    std::int32_t _currentRandomRevealCount = 0;
+    std::int64_t _freeGoldRegenCounter = 0;  // epoch milliseconds
+    std::vector<GoldListener*> goldListeners;  // borrowed
+    bool syncing = false;
+    bool syncError = false;
+    bool requestingFriendScores = false;
+    std::string _facebookName;
+    std::optional<host::JsonDocument> _facebookFriends;  // none until the friends list arrives
+    std::string _dbMode = "server";
+    std::int32_t _adsCounter = 5;
+
+    host::Services* services_ = nullptr;  // borrowed from the host for the run
+    RoutineStarter startRoutine_;
+    std::function<std::int32_t()> levelCount_;
+};
+
+// Registers the Player behaviour for the game scene's template.
+void RegisterPlayerBehaviours(host::BehaviourRegistry& registry);
+
+}  // namespace mirabu

@@ -1,0 +1,79 @@
+// Build constants and configuration values of the game, and the few values that change at
+// run time and are shared by every screen. Both are holders of static fields only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mirabu {
+
+namespace host {
+class Device;
+}
+
+// Filled before the run starts (defaults below, or the host's flags through the setters)
+// and read-only afterwards. None of these values is a secret: the ad-unit ids and test
+// devices are placeholders and every address lies under a reserved domain.
+class GameConfig {
+public:
+    static inline std::int32_t GameId = 14;  // the game's number at the game server
+    static inline std::string VersionString = "1.0.85";
+    static inline std::string GameName = "Mirabu";
+    static inline std::string FanPageId = "mirabu.game";
+
+    static inline std::string AndroidAdmobInterstitialID = "test-std-interstitial-0000";
+    static inline std::string AndroidAdmobRewardedID = "test-std-rewarded-0000";
+    static inline std::string AmazonAdmobInterstitialID = "test-amz-interstitial-0000";
+    static inline std::string AmazonAdmobRewardedID = "test-amz-rewarded-0000";
+    static inline std::vector<std::string> AdTestDevices = {"TEST-DEVICE-0000"};
+
+    // Scheme and host of the online services; paths are appended by their users.
+    static inline std::string GameServerBaseUrl = "https://game.mirabu.example";
+    static inline std::string ContentBaseUrl = "https://content.mirabu.example";
+    static inline std::string SocialSiteBaseUrl = "https://social.mirabu.example";
+    static inline std::string SocialGraphBaseUrl = "https://graph.social.mirabu.example";
+    static inline std::string WordLookupUrl = "https://search.mirabu.example/search?q=";
+    static inline std::string SupportEmailAddress = "support@mirabu.example";
+
+    // Full addresses derived from GameServerBaseUrl; kept in step by SetGameServerBaseUrl.
+    static inline std::string ShareLevelUrl = "https://game.mirabu.example/mirabu_level_og";
+    static inline std::string LevelFileInfoUrl = "https://game.mirabu.example/mrb_levels_version";
+    static inline std::string OurGamesInfoUrl = "https://game.mirabu.example/get_our_games";
+
+    // Whether the start-up asks the game server for a newer level file.
+    static inline bool NeedOnlineLevelFile = false;
+
+    // Sibling games to promote, four per store variant (S1 to S4).
+    static inline std::vector<std::string> SiblingAppIdsStandard = {
+        "com.mirabu.wordcross", "com.mirabu.picturequiz", "com.mirabu.letterlink", "com.mirabu.riddles"};
+    static inline std::vector<std::string> SiblingAppIdsAmazon = {
+        "com.mirabu.amazon.wordcross", "com.mirabu.amazon.picturequiz", "com.mirabu.amazon.letterlink",
+        "com.mirabu.amazon.riddles"};
+
+    // Sets the game server's scheme and host and the three addresses derived from it.
+    static void SetGameServerBaseUrl(std::string baseUrl);
+    // Back to the built-in values (a new run in the same process, tests).
+    static void ResetToDefaults();
+
+    // Login-sync and friend-scores addresses (fixed paths under the game server).
+    static std::string LoginSyncUrl();
+    static std::string FriendScoresUrl();
+    // ShareLevelUrl + "?lvl=" + level.
+    static std::string ShareLinkForLevel(int level);
+    // ContentBaseUrl + "/g" + GameId + "/levels/levels-" + version + ".json".
+    static std::string LevelFileUrl(std::string_view version);
+
+    // The running app is the Amazon-store build: its id contains "amazon" (case-sensitive).
+    static bool IsAmazonVariant(std::string_view applicationId);
+    static bool IsAmazonVariant(const host::Device& device);
+    // Store page of an app: the Amazon store's link for an id containing "amazon".
+    static std::string StoreLinkFor(std::string_view appId);
+    // SocialSiteBaseUrl + "/" + FanPageId + "/".
+    static std::string FanPageLink();
+    // The sibling ids of the variant the running app belongs to.
+    static const std::vector<std::string>& SiblingAppIds(std::string_view applicationId);
+};
+
+}  // namespace mirabu

@@ -1,0 +1,630 @@
+#include "platform/render/renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "host/particles.h"
+#include "platform/render/shape_raster.h"
+
+namespace mirabu::render {
+namespace {
+
+constexpr long kEvictAfterFrames = 240;              // unused rasters live about 4 s at 60 Hz
+constexpr long long kCacheBudgetBytes = 160LL << 20;  // beyond this, least recently used go first
+constexpr float kHeldDarken = 0.85f;
+constexpr float kHeldScale = 0.96f;
+
+// A texture made by one of the caches. The nominal size is what it was made for (pixels of
+// the node's rectangle, or font pixels × wrap width for a text); the texture may be larger
+// by its margins (a shape's shadow) or another size (a text's lines).
+struct Raster {
+    SDL_Texture* texture = nullptr;  // owned
+    int nominalW = 0;
+    int nominalH = 0;
+    int texW = 0;
+    int texH = 0;
+    int marginLeft = 0;
+    int marginTop = 0;
+    long lastUsed = 0;
+    long long bytes = 0;
+};
+
+// What one node drew last frame, so that a size that changes every frame (a scale tween)
+// reuses the previous raster instead of making a new one each frame.
+struct Slot {
+    std::string look;
+    std::string key;
+    int w = 0;
+    int h = 0;
+};
+
+struct Memo {
+    Slot image;
+    Slot text;
+    Slot input;
+    long lastFrame = 0;
+};
+
+// Maps world pixels (origin at the window centre, y up) to window pixels (top-left, y down).
+// A held button scales its subtree about its centre, so the map carries a scale.
+struct View {
+    float s = 1.0f;
+    float ox = 0.0f;
+    float oy = 0.0f;
+    float x(float wx) const { return ox + s * wx; }
+    float y(float wy) const { return oy - s * wy; }
+    View scaledAbout(float wx, float wy, float k) const {
+        const float cx = x(wx), cy = y(wy);
+        return View{s * k, cx + k * (ox - cx), cy + k * (oy - cy)};
+    }
+};
+
+struct Tint {
+    float r = 1, g = 1, b = 1, a = 1;
+    Tint operator*(const host::Color& c) const { return {r * c.r, g * c.g, b * c.b, a * c.a}; }
+};
+
+Uint8 byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+void appendColor(std::string& s, const host::Color& c) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02x%02x%02x%02x", byte(c.r), byte(c.g), byte(c.b), byte(c.a));
+    s += buf;
+}
+
+std::string shapeLook(const host::Shape& sh, host::Vec2 ownSize) {
+    std::string s = sh.kind == host::Shape::Kind::Ellipse ? "E" : "R";
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%g,%g,%g,%g,%g|", sh.radius, sh.strokeWidth, sh.shadowOffset,
+                  ownSize.x, ownSize.y);
+    s += buf;
+    appendColor(s, sh.fill);
+    appendColor(s, sh.fillBottom);
+    appendColor(s, sh.stroke);
+    appendColor(s, sh.shadowColor);
+    return s;
+}
+
+std::string sizedKey(const std::string& look, int w, int h) {
+    return look + '@' + std::to_string(w) + 'x' + std::to_string(h);
+}
+
+bool closeEnough(int want, int have) {
+    if (have <= 0) return false;
+    const float r = float(want) / float(have);
+    return r >= 0.5f && r <= 1.25f;
+}
+
+int roundPx(float v) { return std::max(1, static_cast<int>(std::lround(v))); }
+
+}  // namespace
+
+struct Renderer::Impl {
+    SDL_Renderer* sdl;        // borrowed
+    host::Resources& resources;
+    bool ttfReady = false;
+    std::unordered_map<std::string, Raster> cache;
+    std::unordered_map<host::NodeId, Memo> memos;
+    std::map<std::tuple<bool, int, int>, TTF_Font*> fonts;  // (bold, pixels, outline) → owned
+    std::unordered_map<std::string, std::string> files;    // SVG sources by path
+    std::unordered_map<std::string, std::pair<int, int>> naturalSizes;
+    RenderStats stats;
+    long frame = 0;
+
+    Impl(SDL_Renderer* r, host::Resources& res) : sdl(r), resources(res) {
+        ttfReady = TTF_Init() == 0;
+        if (!ttfReady) SDL_Log("renderer: the font library did not start: %s", TTF_GetError());
+    }
+
+    ~Impl() {
+        for (auto& [key, r] : cache) SDL_DestroyTexture(r.texture);
+        for (auto& [key, f] : fonts) TTF_CloseFont(f);
+        if (ttfReady) TTF_Quit();
+    }
+
+    // ---- resources -------------------------------------------------------------------
+
+    std::string resolvePath(const std::string& path) const {
+        if (path.empty() || path.front() == '/') return path;
+        std::ifstream probe(path, std::ios::binary);
+        if (probe) return path;
+        return resources.contentRoot() + "/" + path;
+    }
+
+    const std::string* fileBytes(const std::string& path) {
+        auto it = files.find(path);
+        if (it == files.end()) {
+            std::ifstream in(path, std::ios::binary);
+            std::ostringstream ss;
+            if (in) ss << in.rdbuf();
+            it = files.emplace(path, ss.str()).first;
+        }
+        return it->second.empty() ? nullptr : &it->second;
+    }
+
+    static bool isSvg(const std::string& path) {
+        return path.size() > 4 && path.compare(path.size() - 4, 4, ".svg") == 0;
+    }
+
+    // The texture's own size, for keeping its aspect.
+    std::pair<int, int> naturalSize(const host::TextureInfo& info, const std::string& path) {
+        if (info.width > 0 && info.height > 0) return {info.width, info.height};
+        auto it = naturalSizes.find(path);
+        if (it != naturalSizes.end()) return it->second;
+        std::pair<int, int> size{1, 1};
+        if (SDL_Surface* s = loadSurface(path, 0, 0)) {
+            size = {s->w, s->h};
+            SDL_FreeSurface(s);
+        }
+        naturalSizes.emplace(path, size);
+        return size;
+    }
+
+    SDL_Surface* loadSurface(const std::string& path, int w, int h) {
+        if (isSvg(path)) {
+            const std::string* bytes = fileBytes(path);
+            if (!bytes) return nullptr;
+            SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+            SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, w, h);
+            SDL_RWclose(rw);
+            return s;
+        }
+        return IMG_Load(path.c_str());
+    }
+
+    TTF_Font* font(bool bold, int px, int outline) {
+        px = std::clamp(px, 4, 512);
+        const auto key = std::make_tuple(bold, px, outline);
+        auto it = fonts.find(key);
+        if (it != fonts.end()) return it->second;
+        const std::string path =
+            resources.contentRoot() + (bold ? "/fonts/Comfortaa-Bold.ttf" : "/fonts/Comfortaa-Regular.ttf");
+        TTF_Font* f = ttfReady ? TTF_OpenFont(path.c_str(), px) : nullptr;
+        if (f) {
+            TTF_SetFontOutline(f, outline);
+            TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+        } else {
+            SDL_Log("renderer: cannot open font %s: %s", path.c_str(), TTF_GetError());
+        }
+        fonts.emplace(key, f);
+        return f;
+    }
+
+    // ---- caches ----------------------------------------------------------------------
+
+    Raster makeRaster(SDL_Surface* surface, int nominalW, int nominalH, int marginL, int marginT) {
+        Raster r;
+        if (!surface) return r;
+        r.texture = SDL_CreateTextureFromSurface(sdl, surface);
+        if (r.texture) {
+            SDL_SetTextureBlendMode(r.texture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(r.texture, SDL_ScaleModeLinear);
+        }
+        r.nominalW = nominalW;
+        r.nominalH = nominalH;
+        r.texW = surface->w;
+        r.texH = surface->h;
+        r.marginLeft = marginL;
+        r.marginTop = marginT;
+        r.bytes = 4LL * surface->w * surface->h;
+        SDL_FreeSurface(surface);
+        return r;
+    }
+
+    // The raster of `look` at `w` × `h`, made by `make` when missing. While the node's size
+    // keeps changing, the node's previous raster is drawn scaled instead (when it is within
+    // a modest factor), and the exact one is made once the size has settled.
+    template <class Make>
+    Raster* acquire(Slot& slot, const std::string& look, int w, int h, int& counter, Make&& make) {
+        std::string key = sizedKey(look, w, h);
+        auto it = cache.find(key);
+        if (it == cache.end()) {
+            const bool moving = slot.look == look && (slot.w != w || slot.h != h);
+            if (moving) {
+                auto prev = cache.find(slot.key);
+                if (prev != cache.end() && closeEnough(w, prev->second.nominalW) &&
+                    closeEnough(h, prev->second.nominalH)) {
+                    slot.w = w;
+                    slot.h = h;
+                    prev->second.lastUsed = frame;
+                    return &prev->second;
+                }
+            }
+            Raster r = make();
+            ++counter;
+            if (!r.texture) {
+                slot = Slot{look, key, w, h};
+                return nullptr;
+            }
+            stats.cachedBytes += r.bytes;
+            it = cache.emplace(std::move(key), r).first;
+        }
+        slot = Slot{look, it->first, w, h};
+        it->second.lastUsed = frame;
+        return &it->second;
+    }
+
+    void evict() {
+        if (frame % 30 == 0) {
+            for (auto it = cache.begin(); it != cache.end();) {
+                if (frame - it->second.lastUsed > kEvictAfterFrames) {
+                    stats.cachedBytes -= it->second.bytes;
+                    SDL_DestroyTexture(it->second.texture);
+                    it = cache.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+            for (auto it = memos.begin(); it != memos.end();)
+                it = frame - it->second.lastFrame > kEvictAfterFrames ? memos.erase(it) : std::next(it);
+        }
+        if (stats.cachedBytes > kCacheBudgetBytes) {
+            std::vector<std::pair<long, std::string>> order;
+            for (auto& [key, r] : cache)
+                if (r.lastUsed < frame) order.emplace_back(r.lastUsed, key);
+            std::sort(order.begin(), order.end());
+            for (auto& [used, key] : order) {
+                if (stats.cachedBytes <= kCacheBudgetBytes * 3 / 4) break;
+                auto it = cache.find(key);
+                stats.cachedBytes -= it->second.bytes;
+                SDL_DestroyTexture(it->second.texture);
+                cache.erase(it);
+            }
+        }
+    }
+
+    // ---- drawing ---------------------------------------------------------------------
+
+    void applyTint(SDL_Texture* t, const Tint& tint) {
+        SDL_SetTextureColorMod(t, byte(tint.r), byte(tint.g), byte(tint.b));
+        SDL_SetTextureAlphaMod(t, byte(tint.a));
+    }
+
+    void copy(const Raster& r, float x, float y, float w, float h, const Tint& tint) {
+        applyTint(r.texture, tint);
+        // Drawn at its own size, a raster lands on whole pixels so it stays crisp.
+        if (std::abs(w - r.texW) < 0.01f && std::abs(h - r.texH) < 0.01f) {
+            x = std::floor(x + 0.5f);
+            y = std::floor(y + 0.5f);
+        }
+        const SDL_FRect dst{x, y, w, h};
+        SDL_RenderCopyF(sdl, r.texture, nullptr, &dst);
+        ++stats.drawCalls;
+    }
+
+    void fillRect(float x, float y, float w, float h, const Tint& c) {
+        SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(sdl, byte(c.r), byte(c.g), byte(c.b), byte(c.a));
+        const SDL_FRect rect{x, y, w, h};
+        SDL_RenderFillRectF(sdl, &rect);
+        ++stats.drawCalls;
+    }
+
+    // A plain vertical gradient needs no raster: two triangles with vertex colours.
+    void gradientRect(float x, float y, float w, float h, const host::Color& top,
+                      const host::Color& bottom, const Tint& tint) {
+        auto col = [&](const host::Color& c) {
+            return SDL_Color{byte(c.r * tint.r), byte(c.g * tint.g), byte(c.b * tint.b), byte(c.a * tint.a)};
+        };
+        const SDL_Color t = col(top), b = col(bottom);
+        const SDL_Vertex v[4] = {{{x, y}, t, {0, 0}},
+                                 {{x + w, y}, t, {0, 0}},
+                                 {{x + w, y + h}, b, {0, 0}},
+                                 {{x, y + h}, b, {0, 0}}};
+        const int idx[6] = {0, 1, 2, 0, 2, 3};
+        SDL_RenderGeometry(sdl, nullptr, v, 4, idx, 6);
+        ++stats.drawCalls;
+    }
+
+    void drawImage(const host::Node& node, const host::Image& img, Memo& memo, const Tint& tint,
+                   float x, float y, float w, float h) {
+        const Tint t = tint * img.color() * host::Color{1, 1, 1, img.fadeAlpha()};
+        if (t.a <= 0.0f || w < 0.5f || h < 0.5f) return;
+        const host::SpriteId sprite = img.shownSprite();
+        if (sprite) {
+            const host::TextureId tex = resources.spriteTexture(sprite);
+            const host::TextureInfo* info = tex ? resources.texture(tex) : nullptr;
+            if (!info) return;
+            const std::string path = resolvePath(info->path);
+            if (img.preserveAspect()) {
+                const auto [nw, nh] = naturalSize(*info, path);
+                const float aspect = float(nw) / float(std::max(nh, 1));
+                if (w / h > aspect) {
+                    const float fw = h * aspect;
+                    x += (w - fw) * 0.5f;
+                    w = fw;
+                } else {
+                    const float fh = w / aspect;
+                    y += (h - fh) * 0.5f;
+                    h = fh;
+                }
+            }
+            const bool svg = isSvg(path);
+            const int pw = svg ? roundPx(w) : 0, ph = svg ? roundPx(h) : 0;
+            Raster* r = acquire(memo.image, "tex:" + path, pw, ph, stats.imagesRasterised, [&] {
+                SDL_Surface* s = loadSurface(path, pw, ph);
+                return makeRaster(s, pw, ph, 0, 0);
+            });
+            if (r) copy(*r, x, y, w, h, t);
+            return;
+        }
+        const host::Shape& shape = img.shape();
+        if (shape.kind == host::Shape::Kind::None ||
+            (shape.kind == host::Shape::Kind::RoundRect && shape.radius <= 0.0f &&
+             shape.strokeWidth <= 0.0f && shape.shadowOffset <= 0.0f)) {
+            if (shape.kind == host::Shape::Kind::None)
+                fillRect(x, y, w, h, t);
+            else
+                gradientRect(x, y, w, h, shape.fill, shape.fillBottom, t);
+            return;
+        }
+        const host::Vec2 own = node.size();
+        const int pw = roundPx(w), ph = roundPx(h);
+        const float unitsToPx =
+            own.x > 0 && own.y > 0 ? std::min(w / own.x, h / own.y) : 1.0f;
+        Raster* r = acquire(memo.image, shapeLook(shape, own), pw, ph, stats.imagesRasterised, [&] {
+            ShapeRaster sr = RasteriseShape(shape, pw, ph, unitsToPx);
+            SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, sr.width, sr.height, 32, SDL_PIXELFORMAT_ARGB8888);
+            if (s) {
+                for (int row = 0; row < sr.height; ++row)
+                    std::memcpy(static_cast<Uint8*>(s->pixels) + row * s->pitch,
+                                sr.pixels.data() + static_cast<std::size_t>(row) * sr.width, 4u * sr.width);
+            }
+            return makeRaster(s, pw, ph, sr.marginLeft, sr.marginTop);
+        });
+        if (!r) return;
+        const float kx = w / float(r->nominalW), ky = h / float(r->nominalH);
+        copy(*r, x - r->marginLeft * kx, y - r->marginTop * ky, r->texW * kx, r->texH * ky, t);
+    }
+
+    struct TextLook {
+        std::string text;
+        int fontPx = 0;
+        int wrapPx = 0;        // 0 = one line per newline
+        bool bold = false;
+        host::TextAlign align = host::TextAlign::Center;
+        int outlinePx = 0;
+        host::Color color;
+        host::Color outline;
+    };
+
+    // Makes the raster of a text. Without an outline the glyphs are white and coloured by
+    // the texture's colour, so a colour change or tween costs no new raster.
+    Raster rasteriseText(const TextLook& look) {
+        TTF_Font* f = font(look.bold, look.fontPx, 0);
+        if (!f) return {};
+        const int align = look.align == host::TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                          : look.align == host::TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                 : TTF_WRAPPED_ALIGN_CENTER;
+        auto sdlColor = [](const host::Color& c) { return SDL_Color{byte(c.r), byte(c.g), byte(c.b), byte(c.a)}; };
+        const SDL_Color fg = look.outlinePx > 0 ? sdlColor(look.color) : SDL_Color{255, 255, 255, 255};
+        TTF_SetFontWrappedAlign(f, align);
+        SDL_Surface* body = TTF_RenderUTF8_Blended_Wrapped(f, look.text.c_str(), fg, static_cast<Uint32>(look.wrapPx));
+        if (!body) return {};
+        if (look.outlinePx > 0) {
+            if (TTF_Font* of = font(look.bold, look.fontPx, look.outlinePx)) {
+                TTF_SetFontWrappedAlign(of, align);
+                const int wrap = look.wrapPx > 0 ? look.wrapPx + 2 * look.outlinePx : 0;
+                SDL_Surface* ring = TTF_RenderUTF8_Blended_Wrapped(of, look.text.c_str(), sdlColor(look.outline),
+                                                                   static_cast<Uint32>(wrap));
+                if (ring) {
+                    SDL_SetSurfaceBlendMode(body, SDL_BLENDMODE_BLEND);
+                    SDL_Rect at{look.outlinePx, look.outlinePx, body->w, body->h};
+                    SDL_BlitSurface(body, nullptr, ring, &at);
+                    SDL_FreeSurface(body);
+                    body = ring;
+                }
+            }
+        }
+        return makeRaster(body, look.fontPx, std::max(look.wrapPx, 1), 0, 0);
+    }
+
+    std::string textKey(const TextLook& l) const {
+        std::string s = l.bold ? "B" : "r";
+        s += char('0' + int(l.align));
+        if (l.outlinePx > 0) {
+            s += "o" + std::to_string(l.outlinePx);
+            appendColor(s, l.color);
+            appendColor(s, l.outline);
+        }
+        s += '|';
+        s += l.text;
+        return s;
+    }
+
+    // Draws the raster of a text into the rectangle, aligned and vertically centred.
+    void placeText(const Raster& r, const TextLook& look, float x, float y, float w, float h, const Tint& t) {
+        const float k = float(look.fontPx) / float(r.nominalW);
+        const float tw = r.texW * k, th = r.texH * k;
+        float tx = x + (w - tw) * 0.5f;
+        if (look.align == host::TextAlign::Left) tx = x - look.outlinePx * k;
+        if (look.align == host::TextAlign::Right) tx = x + w - tw + look.outlinePx * k;
+        copy(r, tx, y + (h - th) * 0.5f, tw, th, t);
+    }
+
+    float fontScale(const host::Node& node, const View& view) const {
+        return std::fabs(node.worldScale().y) * view.s;
+    }
+
+    void drawText(const host::Node& node, const host::Text& text, Memo& memo, const View& view,
+                  const Tint& tint, float x, float y, float w, float h) {
+        if (text.text().empty()) return;
+        TextLook look;
+        look.text = text.text();
+        const float scale = fontScale(node, view);
+        look.fontPx = roundPx(text.fontSize() * scale);
+        if (look.fontPx < 2) return;
+        look.wrapPx = w >= 1.0f ? static_cast<int>(std::ceil(w)) : 0;
+        look.bold = text.bold();
+        look.align = text.align();
+        if (text.outlineWidth() > 0.0f && text.outlineColor().a > 0.0f)
+            look.outlinePx = std::max(1, static_cast<int>(std::lround(text.outlineWidth() * scale)));
+        look.color = text.color();
+        look.outline = text.outlineColor();
+        Tint t = tint * host::Color{1, 1, 1, text.fadeAlpha()};
+        if (look.outlinePx == 0) t = t * text.color();
+        if (t.a <= 0.0f) return;
+        Raster* r = acquire(memo.text, textKey(look), look.fontPx, std::max(look.wrapPx, 1),
+                            stats.textsRasterised, [&] { return rasteriseText(look); });
+        if (r) placeText(*r, look, x, y, w, h, t);
+    }
+
+    void drawInput(const host::Node& node, const host::TextInput& input, Memo& memo, const View& view,
+                   const Tint& tint, float x, float y, float w, float h) {
+        const host::Text* style = node.text();
+        const float scale = fontScale(node, view);
+        TextLook look;
+        look.fontPx = roundPx(style ? style->fontSize() * scale : h * 0.5f);
+        look.bold = style && style->bold();
+        look.align = host::TextAlign::Left;
+        const bool empty = input.text().empty();
+        look.text = empty ? input.placeholder() : input.text();
+        const host::Color ink = style ? style->color() : host::Color::Rgb(0x3B2E7E);
+        const host::Color shown = empty ? host::Color::Rgb(0x8A80B8) : ink;  // the placeholder is greyed
+        const float pad = std::max(6.0f, look.fontPx * 0.35f);
+        float textRight = x + pad;
+        SDL_Rect clip{static_cast<int>(x), static_cast<int>(y), static_cast<int>(std::ceil(w)), static_cast<int>(std::ceil(h))};
+        SDL_RenderSetClipRect(sdl, &clip);
+        if (!look.text.empty()) {
+            Raster* r = acquire(memo.input, textKey(look), look.fontPx, 1, stats.textsRasterised,
+                                [&] { return rasteriseText(look); });
+            if (r) {
+                const float k = float(look.fontPx) / float(r->nominalW);
+                const float tw = r->texW * k, th = r->texH * k;
+                // A long text keeps its end (and the caret) in view.
+                float tx = x + pad;
+                if (tx + tw > x + w - pad) tx = x + w - pad - tw;
+                copy(*r, tx, y + (h - th) * 0.5f, tw, th, tint * shown);
+                if (!empty) textRight = tx + tw;
+            }
+        }
+        if (input.focused()) {
+            const float cw = std::max(2.0f, look.fontPx * 0.07f), ch = look.fontPx * 1.1f;
+            fillRect(std::min(textRight + cw, x + w - pad), y + (h - ch) * 0.5f, cw, ch, tint * ink);
+        }
+        SDL_RenderSetClipRect(sdl, nullptr);
+    }
+
+    void drawParticles(const host::Node& node, const host::ParticleEffect& fx, const View& view, const Tint& tint) {
+        if (fx.particles().empty()) return;
+        const auto& cfg = fx.config();
+        host::TextureId tex = fx.spriteId_ ? resources.spriteTexture(fx.spriteId_) : 0;
+        if (!tex && !cfg.sprite.empty()) tex = resources.loadTexture(cfg.sprite);
+        const host::TextureInfo* info = tex ? resources.texture(tex) : nullptr;
+        const host::Vec3 wp = node.worldPosition();
+        const host::Vec3 ws = node.worldScale();
+        const float sx = ws.x * view.s, sy = ws.y * view.s;
+        float largest = 1.0f;
+        for (const auto& p : fx.particles())
+            largest = std::max(largest, p.size * std::max(1.0f, cfg.endSizeFactor) * std::fabs(sx));
+        Raster* r = nullptr;
+        if (info) {
+            const std::string path = resolvePath(info->path);
+            // One raster for every particle of the effect, a power of two at least as big as
+            // the largest, drawn scaled down.
+            int side = 16;
+            while (side < largest && side < 512) side *= 2;
+            const std::string key = sizedKey("tex:" + path, side, side);
+            auto it = cache.find(key);
+            if (it == cache.end()) {
+                const bool svg = isSvg(path);
+                Raster made = makeRaster(loadSurface(path, svg ? side : 0, svg ? side : 0), side, side, 0, 0);
+                ++stats.imagesRasterised;
+                if (made.texture) {
+                    stats.cachedBytes += made.bytes;
+                    it = cache.emplace(key, made).first;
+                }
+            }
+            if (it != cache.end()) {
+                it->second.lastUsed = frame;
+                r = &it->second;
+            }
+        }
+        for (const auto& p : fx.particles()) {
+            const float t = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
+            const host::Color c{cfg.startColor.r + (cfg.endColor.r - cfg.startColor.r) * t,
+                                cfg.startColor.g + (cfg.endColor.g - cfg.startColor.g) * t,
+                                cfg.startColor.b + (cfg.endColor.b - cfg.startColor.b) * t,
+                                cfg.startColor.a + (cfg.endColor.a - cfg.startColor.a) * t};
+            const Tint pt = tint * c;
+            if (pt.a <= 0.0f) continue;
+            const float size = p.size * (1.0f + (cfg.endSizeFactor - 1.0f) * t) * std::fabs(sx);
+            if (size < 0.5f) continue;
+            const float cx = view.x(wp.x + p.position.x * ws.x);
+            const float cy = view.oy - (wp.y + p.position.y * ws.y) * view.s;
+            (void)sy;
+            if (!r) {
+                fillRect(cx - size * 0.5f, cy - size * 0.5f, size, size, pt);
+                continue;
+            }
+            const float aspect = float(r->texW) / float(std::max(r->texH, 1));
+            const float w = aspect >= 1 ? size : size * aspect, h = aspect >= 1 ? size / aspect : size;
+            applyTint(r->texture, pt);
+            const SDL_FRect dst{cx - w * 0.5f, cy - h * 0.5f, w, h};
+            // Our particles turn counter-clockwise for positive degrees (y up); SDL's y is down.
+            SDL_RenderCopyExF(sdl, r->texture, nullptr, &dst, -p.rotation, nullptr, SDL_FLIP_NONE);
+            ++stats.drawCalls;
+        }
+    }
+
+    void drawNode(const host::Node& node, View view, Tint tint) {
+        if (!node.activeSelf() || node.destroyed()) return;
+        const host::Rect wr = node.worldRect();
+        if (const host::Button* b = node.button()) {
+            if (!b->interactable()) {
+                tint = tint * b->disabledTint();
+            } else if (b->held()) {
+                tint = tint * host::Color{kHeldDarken, kHeldDarken, kHeldDarken, 1.0f};
+                view = view.scaledAbout(wr.cx, wr.cy, kHeldScale);
+            }
+        }
+        const float x = view.x(wr.cx - wr.w * 0.5f), y = view.y(wr.cy + wr.h * 0.5f);
+        const float w = std::fabs(wr.w) * view.s, h = std::fabs(wr.h) * view.s;
+        const bool hasLook = node.image() || node.text() || node.textInput() || node.particles();
+        if (hasLook) {
+            Memo& memo = memos[node.id()];
+            memo.lastFrame = frame;
+            if (const host::Image* img = node.image()) drawImage(node, *img, memo, tint, x, y, w, h);
+            if (const host::TextInput* in = node.textInput())
+                drawInput(node, *in, memo, view, tint, x, y, w, h);
+            else if (const host::Text* tx = node.text())
+                drawText(node, *tx, memo, view, tint, x, y, w, h);
+            if (const host::ParticleEffect* fx = node.particles()) drawParticles(node, *fx, view, tint);
+        }
+        for (const auto& child : node.children()) drawNode(*child, view, tint);
+    }
+
+    void draw(const host::Node& root, int width, int height) {
+        ++frame;
+        stats.textsRasterised = 0;
+        stats.imagesRasterised = 0;
+        stats.drawCalls = 0;
+        SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(sdl, 0x3B, 0x2E, 0x7E, 0xFF);
+        SDL_RenderClear(sdl);
+        drawNode(root, View{1.0f, width * 0.5f, height * 0.5f}, Tint{});
+        evict();
+    }
+};
+
+Renderer::Renderer(SDL_Renderer* renderer, host::Resources& resources)
+    : impl_(std::make_unique<Impl>(renderer, resources)) {}
+Renderer::~Renderer() = default;
+
+void Renderer::draw(const host::Node& root, int width, int height) { impl_->draw(root, width, height); }
+const RenderStats& Renderer::stats() const { return impl_->stats; }
+
+}  // namespace mirabu::render

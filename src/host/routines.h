@@ -69,20 +69,9 @@ public:
         Suspend await_transform(NextFrame) { wait = WaitKind::Frame; return {}; }
         Suspend await_transform(WaitUntil w) { wait = WaitKind::Until; condition = std::move(w.condition); return {}; }
         // Awaiting a child Task: the child is kept alive by the awaiter for the duration.
-        struct ChildAwait {
-            Task child;
-            bool await_ready() const noexcept { return false; }
-            void await_suspend(std::coroutine_handle<>) const noexcept {}
-            void await_resume() const {
-                if (child.handle_ && child.handle_.promise().error)
-                    std::rethrow_exception(child.handle_.promise().error);
-            }
-        };
-        ChildAwait await_transform(Task&& t) {
-            wait = WaitKind::Child;
-            child = t.handle_;
-            return ChildAwait{std::move(t)};
-        }
+        // Defined after Task, which must be complete to be held by value.
+        struct ChildAwait;
+        ChildAwait await_transform(Task&& t);
     };
 
     Task() = default;
@@ -107,5 +96,22 @@ private:
     void reset() { if (handle_) { handle_.destroy(); handle_ = {}; } }
     Handle handle_{};
 };
+
+// Holds the awaited child Task in the parent's coroutine frame while the parent waits.
+struct Task::promise_type::ChildAwait {
+    Task child;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<>) const noexcept {}
+    void await_resume() const {
+        if (child.handle_ && child.handle_.promise().error)
+            std::rethrow_exception(child.handle_.promise().error);
+    }
+};
+
+inline Task::promise_type::ChildAwait Task::promise_type::await_transform(Task&& t) {
+    wait = WaitKind::Child;
+    child = t.handle_;
+    return ChildAwait{std::move(t)};
+}
 
 }  // namespace mirabu::host

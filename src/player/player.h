@@ -101,6 +101,9 @@ public:
 
     // Login sync with the game server ("lf"): no screen starts it in this version.
     void SyncPlayerInfos();
+    // One look of the login sync's waiting routine: handles every reply that has arrived,
+    // in order, and returns true when no sync is left in flight.
+    bool PollLoginSync();
     bool IsSyncing() const { return syncing; }
     bool GotSyncError() const { return syncError; }
 
@@ -123,8 +126,8 @@ protected:
     void onDestroy() override;
 
 private:
-    host::Task WaitForRequest(host::HttpRequest request);
-    void TakeLoginReply(const host::JsonDocument& reply);
+    host::Task WaitForRequest();
+    bool TakeLoginReply(const host::JsonDocument& reply);
     std::int32_t* SubLevelOf(std::int32_t gameMode);
     std::int32_t* BombCountOf(std::int32_t gameMode);
     std::int32_t* RevealCountOf(std::int32_t gameMode);
@@ -156,7 +159,8 @@ private:
     std::string _dbMode = "server";
     std::int32_t _adsCounter = 5;
 
-    host::Services* services_ = nullptr;  // borrowed from the host for the run
+    std::vector<host::HttpRequest> loginRequests_;  // login syncs in flight, oldest first
+    std::optional<host::Services> services_;  // the host's services (borrowed) for the run
     RoutineStarter startRoutine_;
     std::function<std::int32_t()> levelCount_;
 };

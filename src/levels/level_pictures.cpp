@@ -1,0 +1,50 @@
+#include "levels/level_pictures.h"
+
+namespace mirabu {
+
+namespace {
+
+// Shows `sprite` in the slot and releases the one it replaces (the slot owns what it shows).
+void Replace(host::Resources& resources, host::Image& slot, host::SpriteId sprite) {
+    host::SpriteId old = slot.overrideSprite();
+    slot.setOverrideSprite(sprite);
+    if (old && old != sprite) resources.releaseSprite(old);
+}
+
+bool ShowPicture(host::Resources& resources, host::Image& slot, std::int32_t level, int index) {
+    host::TextureId texture = resources.loadTexture(LevelPictureName(level, index));
+    if (!texture) return false;  // the placeholder stays
+    host::SpriteId sprite = resources.createSprite(texture);
+    if (!sprite) return false;
+    Replace(resources, slot, sprite);
+    return true;
+}
+
+void ShowPlaceholder(host::Resources& resources, host::Image& slot, host::TextureId loadingTexture) {
+    host::SpriteId sprite = loadingTexture ? resources.createSprite(loadingTexture) : 0;
+    Replace(resources, slot, sprite);
+}
+
+}  // namespace
+
+std::string LevelPictureName(std::int32_t level, int index) {
+    return "Pictures/mrb-lvl-" + std::to_string(level) + "-" + std::to_string(index);
+}
+
+LevelPicturesResult ShowLevelPictures(host::Resources& resources, host::Image& picture1, host::Image& picture2,
+                                      host::TextureId loadingTexture, std::int32_t level) {
+    ShowPlaceholder(resources, picture1, loadingTexture);
+    ShowPlaceholder(resources, picture2, loadingTexture);
+    LevelPicturesResult result;
+    result.picture1Loaded = ShowPicture(resources, picture1, level, 1);
+    result.picture2Loaded = ShowPicture(resources, picture2, level, 2);
+    return result;
+}
+
+LevelPicturesResult ShowLevelPictures(host::Resources& resources, host::Image& picture1, host::Image& picture2,
+                                      const host::Image& loadingTexture, std::int32_t level) {
+    return ShowLevelPictures(resources, picture1, picture2, resources.spriteTexture(loadingTexture.shownSprite()),
+                             level);
+}
+
+}  // namespace mirabu

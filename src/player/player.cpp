@@ -1,0 +1,365 @@
+#include "player/player.h"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+
+#include "analytics/events.h"
+#include "host/analytics.h"
+#include "host/device.h"
+#include "host/log.h"
+#include "host/prefs.h"
+#include "levels/web_level.h"
+#include "player/game_server.h"
+#include "shell/game_config.h"
+#include "shell/game_run.h"
+
+namespace mirabu {
+
+namespace {
+
+// The run's registration of its record; the record clears it when it goes away.
+struct PlayerSlot {
+    Player* player = nullptr;  // borrowed: the record lives on a node of the game scene
+};
+
+constexpr std::int32_t kArcade = 1;
+constexpr std::int32_t kRandom = 2;
+
+// Old-style count of revealed letters -> bits of the first n slots revealed.
+std::int32_t RevealCountToBits(std::int32_t n) {
+    if (n <= 0) return 0;
+    if (n >= 31) return std::numeric_limits<std::int32_t>::max();
+    return std::int32_t((std::int64_t(1) << n) - 1);
+}
+
+}  // namespace
+
+Player::~Player() {
+    if (!GameRun::Exists()) return;
+    if (auto* slot = GameRun::Current().FindSingle<PlayerSlot>(); slot && slot->player == this) slot->player = nullptr;
+}
+
+Player* Player::Instance() {
+    if (!GameRun::Exists()) return nullptr;
+    auto* slot = GameRun::Current().FindSingle<PlayerSlot>();
+    return slot ? slot->player : nullptr;
+}
+
+void Player::onCreate() {
+    Setup(host(), [this](host::Task task) { startRoutine(std::move(task)); });
+}
+
+void Player::onDestroy() {
+    if (!GameRun::Exists()) return;
+    if (auto* slot = GameRun::Current().FindSingle<PlayerSlot>(); slot && slot->player == this) slot->player = nullptr;
+}
+
+std::int64_t Player::NowMillis(const host::Device& device) { return device.utcNowMillis(); }
+
+std::int64_t Player::Now() const { return NowMillis(services_->device); }
+
+std::string Player::ClockToText(std::int64_t value) { return std::to_string(value); }
+
+std::optional<std::int64_t> Player::ClockFromText(std::string_view text) {
+    if (text.empty() || text.front() == '+') return std::nullopt;
+    std::int64_t out = 0;
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out, 10);
+    if (ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
+    return out;
+}
+
+void Player::Setup(host::Services& services, RoutineStarter startRoutine) {
+    services_.emplace(services);
+    startRoutine_ = std::move(startRoutine);
+    if (GameRun::Exists()) GameRun::Current().Single<PlayerSlot>().player = this;
+
+    host::Prefs& prefs = services.prefs;
+
+    // 1. First run.
+    if (prefs.getString("dbMode") != "mobile") {
+        prefs.setString("dbMode", "mobile");
+        prefs.setInt("gold", kFirstRunGold);
+        prefs.setInt("rateMode", 1);
+        prefs.setInt("score", 0);
+        prefs.setInt("currentArcadeLevel", 1);
+        prefs.setInt("currentArcadeSubLevel", 0);
+        prefs.setInt("currentArcadeBombCount", 0);
+        prefs.setInt("currentArcadeRevealCount", 0);
+        prefs.setInt("currentRandomLevel", -1);
+        prefs.setInt("currentRandomSubLevel", 0);
+        prefs.setInt("currentRandomBombCount", 0);
+        prefs.setInt("currentRandomRevealCount", 0);
+        prefs.setString("freeGoldRegenCounter", ClockToText(Now() - 1));
+        prefs.setString("gold800", "received");
+        prefs.flush();
+    }
+
+    // 2. Ads-counter migration; also ends a running free-coin wait, so a claim is offered.
+    if (prefs.getString("hasAdsCounter") != "has") {
+        prefs.setString("hasAdsCounter", "has");
+        prefs.setInt("adsCounter", 1);
+        prefs.setString("freeGoldRegenCounter", ClockToText(Now() - 1));
+        prefs.flush();
+    }
+
+    // 3. Reveal re-encoding: a count of revealed letters becomes the bits of those slots.
+    if (prefs.getString("revealMode") != "selected") {
+        prefs.setString("revealMode", "selected");
+        _currentArcadeRevealCount = RevealCountToBits(prefs.getInt("currentArcadeRevealCount"));
+        prefs.setInt("currentArcadeRevealCount", _currentArcadeRevealCount);
+        _currentRandomRevealCount = RevealCountToBits(prefs.getInt("currentRandomRevealCount"));
+        prefs.setInt("currentRandomRevealCount", _currentRandomRevealCount);
+        prefs.flush();
+    }
+
+    // 4. Gold top-up, once.
+    if (prefs.getString("gold800") != "received") {
+        prefs.setString("gold800", "received");
+        _gold = prefs.getInt("gold") + kGoldTopUp;
+        prefs.setInt("gold", _gold);
+        prefs.flush();
+    }
+
+    // 5. Load, 6. tell.
+    Load();
+    UpdateGoldToListeners();
+}
+
+void Player::Load() {
+    host::Prefs& prefs = services_->prefs;
+    _gold = prefs.getInt("gold");
+    _rateMode = prefs.getInt("rateMode");
+    _score = prefs.getInt("score");
+    _currentArcadeLevel = prefs.getInt("currentArcadeLevel");
+    _currentArcadeSubLevel = prefs.getInt("currentArcadeSubLevel");
+    _currentArcadeBombCount = prefs.getInt("currentArcadeBombCount");
+    _currentArcadeRevealCount = prefs.getInt("currentArcadeRevealCount");
+    _currentRandomLevel = prefs.getInt("currentRandomLevel");
+    _currentRandomSubLevel = prefs.getInt("currentRandomSubLevel");
+    _currentRandomBombCount = prefs.getInt("currentRandomBombCount");
+    _currentRandomRevealCount = prefs.getInt("currentRandomRevealCount");
+    // The record always writes a valid clock; a damaged one offers a claim at once and is
+    // mended by the next save.
+    _freeGoldRegenCounter = ClockFromText(prefs.getString("freeGoldRegenCounter")).value_or(Now() - 1);
+    _adsCounter = prefs.getInt("adsCounter");
+    _dbMode = prefs.getString("dbMode");
+}
+
+void Player::saveStates() {
+    if (!services_) return;
+    host::Prefs& prefs = services_->prefs;
+    prefs.setInt("gold", _gold);
+    prefs.setInt("rateMode", _rateMode);
+    prefs.setInt("score", _score);
+    prefs.setInt("currentArcadeLevel", _currentArcadeLevel);
+    prefs.setInt("currentArcadeSubLevel", _currentArcadeSubLevel);
+    prefs.setInt("currentArcadeBombCount", _currentArcadeBombCount);
+    prefs.setInt("currentArcadeRevealCount", _currentArcadeRevealCount);
+    prefs.setInt("currentRandomLevel", _currentRandomLevel);
+    prefs.setInt("currentRandomSubLevel", _currentRandomSubLevel);
+    prefs.setInt("currentRandomBombCount", _currentRandomBombCount);
+    prefs.setInt("currentRandomRevealCount", _currentRandomRevealCount);
+    prefs.setString("freeGoldRegenCounter", ClockToText(_freeGoldRegenCounter));
+    prefs.setInt("adsCounter", _adsCounter);
+    prefs.flush();
+}
+
+std::int32_t* Player::SubLevelOf(std::int32_t gameMode) {
+    if (gameMode == kArcade) return &_currentArcadeSubLevel;
+    if (gameMode == kRandom) return &_currentRandomSubLevel;
+    return nullptr;
+}
+
+std::int32_t* Player::BombCountOf(std::int32_t gameMode) {
+    if (gameMode == kArcade) return &_currentArcadeBombCount;
+    if (gameMode == kRandom) return &_currentRandomBombCount;
+    return nullptr;
+}
+
+std::int32_t* Player::RevealCountOf(std::int32_t gameMode) {
+    if (gameMode == kArcade) return &_currentArcadeRevealCount;
+    if (gameMode == kRandom) return &_currentRandomRevealCount;
+    return nullptr;
+}
+
+void Player::wonArcade() {
+    if (services_) analytics::SendEvent(services_->analytics, analytics::kPassLevel, [this] { return analytics::PassLevelPayload(*this); });
+    _gold += kArcadeWinReward;
+    _score += 1;
+    _currentArcadeLevel += 1;
+    _currentArcadeSubLevel = 0;
+    _currentArcadeBombCount = 0;
+    _currentArcadeRevealCount = 0;
+    saveStates();
+    UpdateGoldToListeners();
+}
+
+std::int32_t Player::startRandomLevel() {
+    std::int32_t available = levelCount_ ? levelCount_() : WebLevel::GetSingleton().getNumberOfAvailableLevels();
+    std::int32_t n = std::min(_currentArcadeLevel, available);
+    std::int32_t level = 1;
+    if (n > 0) {
+        double r = services_ ? double(services_->device.randomValue()) : 0.0;
+        level = std::clamp(std::int32_t(r * double(n)) + 1, 1, n);
+    }
+    _currentRandomSubLevel = 0;
+    _currentRandomBombCount = 0;
+    _currentRandomRevealCount = 0;
+    _currentRandomLevel = level;
+    saveStates();
+    return level;
+}
+
+bool Player::CanUseBooster(std::int32_t boosterType) const {
+    switch (boosterType) {
+        case 1: return _gold >= kRevealPrice;
+        case 2: return _gold >= kRemoveLettersPrice;
+        case 3: return _gold >= kSkipPrice;
+        case 4:
+        case 5: return _gold >= kPictureWordPrice;
+        default: return false;
+    }
+}
+
+void Player::UseBooster(std::int32_t hintType, std::int32_t gameMode) {
+    if (hintType == 2) {
+        if (std::int32_t* bombs = BombCountOf(gameMode)) {
+            *bombs += 1;
+            _gold -= kRemoveLettersPrice;
+        }
+    } else if (hintType == 1) {
+        if (std::int32_t* reveal = RevealCountOf(gameMode)) {
+            *reveal += 1;
+            _gold -= kRevealPrice;
+        }
+    }
+    saveStates();
+    UpdateGoldToListeners();
+}
+
+void Player::SaveRevealCount(std::int32_t newRevealCount, std::int32_t gameMode) {
+    if (std::int32_t* reveal = RevealCountOf(gameMode)) *reveal = newRevealCount;
+    _gold -= kRevealPrice;
+    UpdateGoldToListeners();  // told first, saved after
+    saveStates();
+}
+
+void Player::BuySubLevel(std::int32_t gameMode, std::int32_t subLevel) {
+    if (std::int32_t* sub = SubLevelOf(gameMode)) *sub = subLevel;
+    _gold -= kPictureWordPrice;
+    saveStates();
+    UpdateGoldToListeners();
+}
+
+void Player::SkipLevel(std::int32_t /*gameMode*/, std::int32_t /*characterCount*/) {
+    // The board finishes the level itself by showing the whole answer.
+    _gold -= kSkipPrice;
+    saveStates();
+    UpdateGoldToListeners();
+}
+
+void Player::SaveSubLevel(std::int32_t gameMode, std::int32_t subLevel) {
+    if (std::int32_t* sub = SubLevelOf(gameMode)) *sub = subLevel;
+    saveStates();
+}
+
+void Player::ResetArcadeProgress() {
+    _currentArcadeLevel = 1;
+    _currentArcadeSubLevel = 0;
+    _currentArcadeBombCount = 0;
+    _currentArcadeRevealCount = 0;
+    saveStates();
+}
+
+void Player::SaveRateMode(std::int32_t inrateMode) {
+    _rateMode = inrateMode;
+    saveStates();
+}
+
+void Player::ClaimFreeCoins() {
+    _gold += kFreeCoinsReward;
+    _freeGoldRegenCounter = (services_ ? Now() : 0) + kFreeCoinsWaitMs;
+    _adsCounter = std::min(_adsCounter + 1, kAdsCounterCap);
+    saveStates();
+    UpdateGoldToListeners();
+}
+
+bool Player::IsFreeCoinClaimOffered() const { return services_ && _freeGoldRegenCounter - Now() < 0; }
+
+void Player::AddGoldListener(GoldListener& goldListener) { goldListeners.push_back(&goldListener); }
+
+void Player::UpdateGoldToListeners() {
+    auto copy = goldListeners;  // a listener may register another while being told
+    for (GoldListener* l : copy) l->UpdateGold(_gold);
+}
+
+void Player::SyncPlayerInfos() {
+    if (!services_) return;
+    syncing = true;
+    syncError = false;
+    // The social-network side (own name, friends list) is not part of this version; the
+    // sync goes ahead whether or not they have arrived.
+    [[maybe_unused]] bool missingName = _facebookName.empty();
+    [[maybe_unused]] bool missingFriends = !_facebookFriends.has_value();
+    loginRequests_.emplace_back(services_->http,
+                                services_->http.postForm(GameConfig::LoginSyncUrl(), server::LoginSyncForm(_gold)));
+    if (startRoutine_) startRoutine_(WaitForRequest());
+}
+
+host::Task Player::WaitForRequest() {
+    while (!PollLoginSync()) co_await host::WaitSeconds{1.0f};
+}
+
+bool Player::PollLoginSync() {
+    // A second sync is not stopped by the first: each reply is handled as it arrives and
+    // the later one writes last.
+    for (std::size_t i = 0; i < loginRequests_.size();) {
+        if (!loginRequests_[i].done()) {
+            ++i;
+            continue;
+        }
+        host::HttpRequest request = std::move(loginRequests_[i]);
+        loginRequests_.erase(loginRequests_.begin() + std::ptrdiff_t(i));
+        syncing = false;
+        auto reply = server::ParseReply(request.text(), server::kLoginSyncReply);
+        if (!reply || !TakeLoginReply(*reply)) {
+            syncError = true;
+            if (services_) services_->log.line("Log In to server failed");
+        }
+    }
+    return loginRequests_.empty();
+}
+
+bool Player::TakeLoginReply(const host::JsonDocument& reply) {
+    // Every number is checked before anything is taken, so an unusable reply changes
+    // nothing instead of leaving half a record.
+    static constexpr const char* kIntMembers[] = {"id",   "g",    "cal",  "casl", "cabc", "carc",
+                                                  "crl",  "crsl", "crbc", "crrc", "rm",   "score"};
+    std::int32_t values[std::size(kIntMembers)] = {};
+    for (std::size_t i = 0; i < std::size(kIntMembers); ++i) {
+        auto v = server::ReadInt(reply[kIntMembers[i]]);
+        if (!v) return false;
+        values[i] = *v;
+    }
+    _playerId = values[0];
+    _facebookUid = reply["fbUid"].text();
+    _secret = reply["s"].text();
+    _gold = values[1];
+    _currentArcadeLevel = values[2];
+    _currentArcadeSubLevel = values[3];
+    _currentArcadeBombCount = values[4];
+    _currentArcadeRevealCount = values[5];
+    _currentRandomLevel = values[6];
+    _currentRandomSubLevel = values[7];
+    _currentRandomBombCount = values[8];
+    _currentRandomRevealCount = values[9];
+    _rateMode = values[10];
+    _score = values[11];
+    UpdateGoldToListeners();  // not saved: the next operation stores these values
+    return true;
+}
+
+void RegisterPlayerBehaviours(host::BehaviourRegistry& registry) { registry.add<Player>("Player"); }
+
+}  // namespace mirabu

@@ -164,7 +164,14 @@ protected:
 private:
     bool InputOpen() const;  // gate open, level not won, no star dialog
     bool InHintSelectionMode() const;
-    host::NodeHandle clearedLinkButton_;  // the UrlButton's node inside clearedText
+    void ShowConnectionLost();
+
+    // Bumped whenever a level is entered, so a routine started for an earlier board
+    // (a win waiting for the sync, a booster waiting to apply) knows to stop.
+    int boardGeneration_ = 0;
+    // The won screen shows "Connection Lost" with the retry button: the player may leave.
+    bool connectionLost_ = false;
+    std::string syncTextDefault_;  // syncText's own text from the template
 };
 
 // Registers GamePlayScene, AnswerSlot and CharacterButton with their handlers.

@@ -1,0 +1,1069 @@
+#include "gameplay/game_play_scene.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+#include "analytics/events.h"
+#include "gameplay/answer_slot.h"
+#include "gameplay/board_links.h"
+#include "gameplay/character_button.h"
+#include "host/analytics.h"
+#include "host/device.h"
+#include "host/log.h"
+#include "host/particles.h"
+#include "host/tweens.h"
+#include "levels/level_pictures.h"
+#include "levels/web_level.h"
+#include "player/player.h"
+#include "shell/game_config.h"
+#include "shell/game_run.h"
+#include "shell/global_state.h"
+
+namespace mirabu {
+
+namespace {
+
+// The run's one gameplay screen, by handle so a stale screen reads as none.
+struct GamePlaySceneSlot {
+    host::NodeHandle node;
+};
+
+// Slot geometry of the answer row, in the layer's own units: slots 106 wide, 118 apart.
+constexpr float kSlotPitch = 118.0f;
+constexpr float kSlotWidth = 106.0f;
+// Letter tray: rows of seven, 170 apart, rows 180 apart.
+constexpr int kButtonsPerRow = 7;
+constexpr float kButtonPitchX = 170.0f;
+constexpr float kButtonPitchY = 180.0f;
+constexpr float kZoom = 2.25f;
+constexpr int kSkipRevealMask = 0xFFFF;  // every slot of an answer up to sixteen letters
+
+const char* const kLevel2Line = "Is it sandwitch or sandwich?";
+const char* const kPunLine =
+    "This is a pun. The letters from pictures\nmay not exactly match with the answer's.";
+const char* const kCloseLine = "Almost! Misspelling?\nStuck? Ask friends or use hints?";
+
+std::string Upper(std::string s) {
+    for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string TextOf(const host::Node* n) { return n && n->text() ? n->text()->text() : std::string(); }
+
+void SetText(host::Node* n, const std::string& t) {
+    if (n && n->text()) n->text()->setText(t);
+}
+
+void SetInteractable(host::Node* n, bool on) {
+    if (n && n->button()) n->button()->setInteractable(on);
+}
+
+// The fade of a node's own graphic (its text, else its image).
+host::Graphic* GraphicOf(host::Node* n) {
+    if (!n) return nullptr;
+    if (n->text()) return n->text();
+    return n->image();
+}
+
+host::Vec3 Uniform(float s) { return {s, s, 1.0f}; }
+
+// The first text element inside a node, depth-first (the node's own text first).
+host::Text* FirstText(host::Node& n) {
+    if (n.text()) return n.text();
+    for (auto& c : n.children())
+        if (auto* t = FirstText(*c)) return t;
+    return nullptr;
+}
+
+}  // namespace
+
+GamePlayScene* GamePlayScene::Instance() {
+    if (!GameRun::Exists()) return nullptr;
+    auto* slot = GameRun::Current().FindSingle<GamePlaySceneSlot>();
+    if (!slot) return nullptr;
+    host::Node* n = slot->node.get();
+    return n ? n->behaviour<GamePlayScene>() : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+// Lifecycle
+
+void GamePlayScene::onCreate() {
+    background = &element("background");
+    foreground = &element("foreground");
+    characterTray = &element("characterTray");
+    answerTray = &element("answerTray");
+    answerSlotLayer = &element("answerSlotLayer");
+    picture1 = &element("picture1");
+    picture2 = &element("picture2");
+    plusSymbol = &element("plusSymbol");
+    pictureBorder1 = &element("pictureBorder1");
+    pictureBorder2 = &element("pictureBorder2");
+    wordText1 = &element("wordText1");
+    wordText2 = &element("wordText2");
+    loadingTexture = &element("loadingTexture");
+    syncText = &element("syncText");
+    clearedText = &element("clearedText");
+    continueButton = &element("continueButton");
+    endGameElement = &element("endGameElement");
+    retrySyncButton = &element("retrySyncButton");
+    clearButton = &element("clearButton");
+    shareButton = &element("shareButton");
+    shuffleButton = &element("shuffleButton");
+    rateButton = &element("rateButton");
+    likeButton = &element("likeButton");
+    freeCoinsButton = &element("freeCoinsButton");
+    hintsButton = &element("hintsButton");
+    misspellingText = &element("misspellingText");
+    revealDialog = &element("revealDialog");
+    if (!picture1->image() || !picture2->image() || !loadingTexture->image() || !foreground->image())
+        throw host::TemplateError("GamePlayScene: picture1, picture2, loadingTexture and foreground need an image");
+    if (!wordText1->text() || !wordText2->text() || !misspellingText->text() || !syncText->text() ||
+        !clearedText->text())
+        throw host::TemplateError(
+            "GamePlayScene: wordText1, wordText2, misspellingText, syncText and clearedText need a text");
+    if (!clearedText->findBehaviour<UrlButton>())
+        throw host::TemplateError("GamePlayScene: clearedText needs a UrlButton inside it");
+    syncTextDefault_ = syncText->text()->text();
+
+    if (GameRun::Exists()) GameRun::Current().Single<GamePlaySceneSlot>().node = node().handle();
+
+    endGameElement->setActive(false);
+    retrySyncButton->setActive(false);
+    revealDialog->setActive(false);
+    SetInteractable(clearButton, false);
+}
+
+void GamePlayScene::onStart() {
+    rateButton->setActive(true);
+    likeButton->setActive(false);
+}
+
+void GamePlayScene::onDestroy() {
+    if (!GameRun::Exists()) return;
+    if (auto* slot = GameRun::Current().FindSingle<GamePlaySceneSlot>())
+        if (slot->node == node().handle()) slot->node = {};
+}
+
+bool GamePlayScene::InputOpen() const {
+    return GlobalState::allowUserInput && !won && !board_links::HasStarDialog();
+}
+
+bool GamePlayScene::InHintSelectionMode() const { return revealDialog && revealDialog->activeSelf(); }
+
+// ---------------------------------------------------------------------------------------
+// Board set-up
+
+bool GamePlayScene::EnterGame(int gameMode) {
+    if (gameMode == 1 && board_links::ReachLastArcadeLevel()) return false;
+
+    currentGameMode = gameMode;
+    if (Player* player = Player::Instance()) {
+        if (gameMode == 1) {
+            currentLevel = player->currentArcadeLevel();
+            currentSubLevel = player->currentArcadeSubLevel();
+            currentBombCount = player->currentArcadeBombCount();
+            currentRevealCount = player->currentArcadeRevealCount();
+        } else if (gameMode == 2) {
+            currentLevel = player->currentRandomLevel();
+            currentSubLevel = player->currentRandomSubLevel();
+            currentBombCount = player->currentRandomBombCount();
+            currentRevealCount = player->currentRandomRevealCount();
+        }
+    }
+
+    InitiateParameters();
+
+    continueButton->setActive(false);
+    syncText->text()->crossFadeAlpha(0.0f, 0.0f, true);
+    endGameElement->setActive(false);
+    clearedText->setActive(false);
+    clearedText->text()->crossFadeAlpha(0.0f, 0.0f, true);
+
+    // A new board is never a won one: the screen may have been left from the won panel
+    // (top bar back button, or after "Connection Lost"), which skips Continue.
+    won = false;
+    connectionLost_ = false;
+    retrySyncButton->setActive(false);
+    SetText(syncText, syncTextDefault_);
+    ++boardGeneration_;
+
+    GoToLevel(currentLevel);
+
+    board_links::SetDisplayingLevel(currentLevel);
+    board_links::GoToGamePlayState();
+
+    UpdateBoosterStates();
+    UpdateClearButton();
+    UpdateMispellingText();
+    UpdateSize();
+    return true;
+}
+
+void GamePlayScene::InitiateParameters() {
+    revealDialog->setActive(false);
+    selectedAnswerSlot = nullptr;
+    savedAnswerStringForHint.clear();
+    while (!answerSlots.empty()) {
+        answerSlots.front()->node().destroy();
+        answerSlots.erase(answerSlots.begin());
+    }
+    while (!characterButtons.empty()) {
+        characterButtons.front()->node().destroy();
+        characterButtons.erase(characterButtons.begin());
+    }
+    zoomMode = 0;
+    shownSkipWatchAdsDialogDialog = false;
+    lastInputCounter = 2.0f;
+    watchAdsDialogCounter = currentLevel == 5 ? 30.0f : currentLevel == 8 ? 45.0f : 100.0f;
+}
+
+void GamePlayScene::GoToLevel(int inlevel) {
+    foreground->image()->crossFadeAlpha(0.0f, 0.5f, true);
+    currentLevel = inlevel;
+
+    ShowLevelPictures(scene().resources(), *picture1->image(), *picture2->image(), *loadingTexture->image(),
+                      currentLevel);
+
+    WebLevel& levels = WebLevel::GetSingleton();
+    SetText(wordText1, levels.getWordOfLevelAtIndex(currentLevel, 0));
+    SetText(wordText2, levels.getWordOfLevelAtIndex(currentLevel, 1));
+
+    answerString = levels.getAnswerOfLevel(currentLevel);
+    fullAnswerString = levels.getFullAnswerOfLevel(currentLevel);
+
+    totalAnswerSlotWidth = 0.0f;
+    const std::size_t n = answerString.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        host::Node& slotNode = scene().instantiate("AnswerSlot", *answerSlotLayer);
+        auto* slot = slotNode.behaviour<AnswerSlot>();
+        if (!slot) throw host::TemplateError("AnswerSlot: the root lacks the AnswerSlot behaviour");
+        slot->InitWithAnswerCharacter(std::string(1, answerString[i]));
+        slotNode.setLocalPosition({kSlotPitch * float(i) + kSlotWidth / 2.0f, 0.0f, 0.0f});
+        answerSlots.push_back(slot);
+        totalAnswerSlotWidth += i + 1 < n ? kSlotPitch : kSlotWidth;
+    }
+
+    const float s = n == 11 ? 0.9f : n == 12 ? 0.85f : n == 13 ? 0.8f : 1.0f;
+    answerSlotLayer->setLocalScale(Uniform(s));
+    answerSlotLayer->setLocalPosition({-0.5f * totalAnswerSlotWidth * s, 0.0f, 0.0f});
+
+    for (char c : levels.getAvailableCharactersOfLevel(currentLevel)) {
+        host::Node& buttonNode = scene().instantiate("CharacterButton", *characterTray);
+        auto* button = buttonNode.behaviour<CharacterButton>();
+        if (!button) throw host::TemplateError("CharacterButton: the root lacks the CharacterButton behaviour");
+        button->InitWithCharacter(std::string(1, c));
+        characterButtons.push_back(button);
+    }
+
+    UpdateCharacterButtonPositions();
+    UpdateBoosterStates();
+    UpdateSubLevelState();
+    UpdateMispellingText();
+}
+
+void GamePlayScene::UpdateCharacterButtonPositions() {
+    for (std::size_t i = 0; i < characterButtons.size(); ++i) {
+        const float x = kButtonPitchX * float(i % kButtonsPerRow) - 510.0f;
+        const float y = kButtonPitchY * float(i / kButtonsPerRow) - 90.0f;
+        characterButtons[i]->node().setLocalPosition({x, y, 0.0f});
+    }
+}
+
+void GamePlayScene::ShuffleCharactersButton() {
+    const int n = int(characterButtons.size());
+    host::Device& device = host().device;
+    for (int i = 0; i < n; ++i) {
+        const int j = device.randomRange(i, n);
+        std::swap(characterButtons[std::size_t(i)], characterButtons[std::size_t(j)]);
+    }
+    UpdateCharacterButtonPositions();
+}
+
+void GamePlayScene::OnShuffleButtonPressed() {
+    if (!InputOpen()) return;
+    board_links::PlaySfx("place", 1.0f);
+    ShuffleCharactersButton();
+}
+
+void GamePlayScene::UpdateBoosterStates() {
+    for (AnswerSlot* slot : answerSlots) slot->ResetAll();
+
+    std::vector<CharacterButton*> spare;
+    spare.reserve(characterButtons.size());
+    for (CharacterButton* button : characterButtons) {
+        button->ResetAll();
+        spare.push_back(button);
+    }
+
+    // Match each answer letter to the last unmatched button that carries it; what is left
+    // over are the spare letters, in list order.
+    for (char c : answerString) {
+        for (std::size_t k = spare.size(); k-- > 0;) {
+            if (spare[k]->characterString() == std::string(1, c)) {
+                spare.erase(spare.begin() + std::ptrdiff_t(k));
+                break;
+            }
+        }
+    }
+    auto isSpare = [&](const CharacterButton* b) { return std::find(spare.begin(), spare.end(), b) != spare.end(); };
+
+    for (std::size_t p = 0; p < answerSlots.size(); ++p) {
+        if (p >= 31 || !(currentRevealCount & (1 << p))) continue;
+        AnswerSlot* slot = answerSlots[p];
+        slot->Reveal();
+        for (CharacterButton* button : characterButtons) {
+            if (!button->used() && !isSpare(button) && button->characterString() == slot->answerString()) {
+                button->UseCharacter();
+                break;
+            }
+        }
+    }
+
+    const std::size_t removeCount =
+        std::min(spare.size(), std::size_t(std::max(0, currentBombCount)) * std::size_t(3));
+    for (std::size_t k = 0; k < removeCount; ++k) spare[k]->Bomb();
+
+    CheckAnswer();
+}
+
+void GamePlayScene::UpdateSubLevelState() {
+    wordText1->setActive((currentSubLevel & 1) != 0);
+    wordText2->setActive((currentSubLevel & 2) != 0);
+}
+
+// ---------------------------------------------------------------------------------------
+// Letter entry and checking
+
+std::string GamePlayScene::TypedText() const {
+    std::string typed;
+    for (const AnswerSlot* slot : answerSlots) typed += slot->characterString();
+    return typed;
+}
+
+void GamePlayScene::PressCharacterButton(CharacterButton& characterButton) {
+    AnswerSlot* target = nullptr;
+    for (AnswerSlot* slot : answerSlots) {
+        if (!slot->filled() && !slot->revealed()) {
+            target = slot;
+            break;
+        }
+    }
+    if (!target) return;
+    target->EnterCharacter(characterButton.characterString());
+    characterButton.UseCharacter();
+    UpdateClearButton();
+    CheckAnswer();
+    if (!won) board_links::PlaySfx("place", 1.0f);
+}
+
+void GamePlayScene::PressAnswerSlot(AnswerSlot& answerSlot, bool needSfx) {
+    if (!InputOpen()) return;
+
+    auto usedButtonFor = [&](const std::string& letter) -> CharacterButton* {
+        for (CharacterButton* b : characterButtons)
+            if (!b->bombed() && b->used() && b->characterString() == letter) return b;
+        return nullptr;
+    };
+
+    if (InHintSelectionMode()) {
+        if (selectedAnswerSlot) selectedAnswerSlot->DeselectedForHint();
+        if (answerSlot.filled()) {
+            if (CharacterButton* b = usedButtonFor(answerSlot.characterString())) {
+                answerSlot.RemoveCharacter();
+                b->ReleaseCharacter();
+                UpdateClearButton();
+            }
+        }
+        answerSlot.SelectedForHint();
+        selectedAnswerSlot = &answerSlot;
+        if (needSfx) board_links::PlaySfx("place", 1.0f);
+        return;
+    }
+
+    CharacterButton* b = usedButtonFor(answerSlot.characterString());
+    if (!b) return;
+    answerSlot.RemoveCharacter();
+    b->ReleaseCharacter();
+    UpdateClearButton();
+    if (needSfx) board_links::PlaySfx("pull-back", 1.0f);
+    CheckAnswer();
+}
+
+void GamePlayScene::EnterCharacter(const std::string& incharacter) {
+    if (!InputOpen() || InHintSelectionMode()) return;
+    const std::string wanted = Upper(incharacter);
+    for (CharacterButton* b : characterButtons) {
+        if (!b->bombed() && !b->used() && Upper(b->characterString()) == wanted) {
+            PressCharacterButton(*b);
+            return;
+        }
+    }
+}
+
+void GamePlayScene::OnDeleteKeyPressed() {
+    if (!GlobalState::allowUserInput || won || InHintSelectionMode()) return;
+    for (std::size_t k = answerSlots.size(); k-- > 0;) {
+        AnswerSlot* slot = answerSlots[k];
+        if (slot->filled() && !slot->revealed()) {
+            PressAnswerSlot(*slot, true);
+            return;
+        }
+    }
+}
+
+void GamePlayScene::OnClearButtonPressed() {
+    if (!InputOpen()) return;
+    board_links::PlaySfx("pull-back", 1.0f);
+    for (std::size_t k = answerSlots.size(); k-- > 0;) {
+        AnswerSlot* slot = answerSlots[k];
+        if (slot->filled() && !slot->revealed()) PressAnswerSlot(*slot, false);
+    }
+}
+
+void GamePlayScene::ResetLastInputCounter() { lastInputCounter = 5.0f; }
+
+void GamePlayScene::UpdateClearButton() {
+    int count = 0;
+    for (const AnswerSlot* slot : answerSlots)
+        if (slot->filled() && !slot->revealed()) ++count;
+    SetInteractable(clearButton, count > 0);
+    lastInputCounter = 2.0f;
+}
+
+void GamePlayScene::CheckAnswer() {
+    const std::string typed = TypedText();
+    // Once won, a later check of the same board (a rebuild, restored letters) must not pay
+    // the win again.
+    if (!won && typed == answerString) {
+        won = true;
+        if (Player* player = Player::Instance()) {
+            if (currentGameMode == 2) player->startRandomLevel();
+            else if (currentGameMode == 1) player->wonArcade();
+        }
+        board_links::PlaySfx("correct", 1.0f);
+        GlobalState::allowUserInput = false;
+        PlayWonAnimation();
+    }
+    for (AnswerSlot* slot : answerSlots) {
+        if (slot->revealed()) continue;
+        if (won) slot->EnterCorrectState();
+        else if (typed.size() == answerString.size()) slot->EnterWrongState();
+        else slot->EnterNormalState();
+    }
+    UpdateMispellingText();
+}
+
+std::string GamePlayScene::SortedString(const std::string& str) {
+    std::string sorted = str;
+    std::sort(sorted.begin(), sorted.end(),
+              [](char a, char b) { return static_cast<unsigned char>(a) < static_cast<unsigned char>(b); });
+    return sorted;
+}
+
+void GamePlayScene::UpdateMispellingText() {
+    const std::size_t n = answerString.size();
+    std::string typed;
+    std::size_t k = 0;
+    bool anyEmpty = false;
+    for (const AnswerSlot* slot : answerSlots) {
+        const std::string& letter = slot->characterString();
+        typed += letter;
+        if (letter == slot->answerString()) ++k;
+        if (letter.empty()) anyEmpty = true;
+    }
+
+    const char* closeText = currentLevel == 13   ? "It's BREADSTICK ;)"
+                            : currentLevel == 23 ? "It's WAVELENGTH ;)"
+                                                 : kCloseLine;
+    const char* line = nullptr;  // nullptr = hidden
+    if (currentLevel == 2) line = kLevel2Line;
+    else if (anyEmpty && currentSubLevel == 0) line = nullptr;
+    else if (anyEmpty && TextOf(wordText1) + TextOf(wordText2) != answerString) line = kPunLine;
+    else if (anyEmpty) line = nullptr;
+    else if (k == n) line = nullptr;
+    else if ((n - k == 1 && n < 9) || (n - k <= 2 && n >= 9)) line = closeText;
+    else if (SortedString(typed) == SortedString(answerString)) line = closeText;
+
+    misspellingText->setActive(line != nullptr);
+    if (line) SetText(misspellingText, line);
+}
+
+// ---------------------------------------------------------------------------------------
+// Win sequence
+
+void GamePlayScene::PlayWonAnimation() {
+    board_links::GoToWonState();
+    host::TweenParams params;
+    params.duration = 1.0f;
+    params.onComplete = [this] { PlayWonAnimationForReal(); };
+    host().tweens.colorTo(*foreground, host::Color{1, 1, 1, 1}, params, false);
+}
+
+void GamePlayScene::PlayWonAnimationForReal() {
+    foreground->image()->crossFadeAlpha(1.0f, 0.5f, false);
+    endGameElement->setActive(true);
+
+    std::string query;
+    for (char c : fullAnswerString)
+        query += c == ' ' ? '+' : char(std::tolower(static_cast<unsigned char>(c)));
+    if (auto* link = clearedText->findBehaviour<UrlButton>())
+        link->theUrl = GameConfig::WordLookupUrl + "/#q=define+" + query;
+
+    PlayWonAnimationPart2(1.0f);
+}
+
+void GamePlayScene::PlayWonAnimationPart2(float delay) {
+    Player* player = Player::Instance();
+    if (player && player->IsSyncing()) {
+        syncText->text()->crossFadeAlpha(1.0f, delay, false);
+        startRoutine(WaitForWonArcade(*player));
+        return;
+    }
+
+    clearedText->setActive(true);
+    clearedText->setLocalScale({0.0f, 0.0f, 1.0f});
+    const std::string full = WebLevel::GetSingleton().getFullAnswerOfLevel(currentLevel);
+    if (currentGameMode == 1) SetText(clearedText, "Cleared!\n\nThe answer was\n\n" + full);
+    else if (currentGameMode == 2) SetText(clearedText, "The answer was\n\n" + full + "\n\nCleared!");
+    clearedText->text()->crossFadeAlpha(1.0f, 0.0f, true);
+
+    host::TweenParams grow;
+    grow.duration = 0.6f;
+    grow.delay = delay;
+    grow.ease = host::Ease::EaseOutBack;
+    grow.onStart = [this] { PlayStars(); };
+    host().tweens.scaleTo(*clearedText, {1, 1, 1}, grow);
+
+    continueButton->setActive(true);
+    syncText->text()->crossFadeAlpha(0.0f, 0.0f, true);
+    continueButton->setLocalScale({0.0f, 0.0f, 1.0f});
+
+    host::TweenParams button;
+    button.duration = 0.6f;
+    button.delay = delay + 0.2f;
+    button.ease = host::Ease::EaseOutBack;
+    button.onComplete = [this] { DoneContinueButtonTween(); };
+    host().tweens.scaleTo(*continueButton, {1, 1, 1}, button);
+}
+
+host::Task GamePlayScene::WaitForWonArcade(Player& player) {
+    const int generation = boardGeneration_;
+    while (player.IsSyncing()) co_await host::WaitSeconds{1.0f};
+    if (generation != boardGeneration_) co_return;  // the player left for another level
+    if (player.GotSyncError()) {
+        ShowConnectionLost();
+        co_return;
+    }
+    // Back from a retry the gate was open for leaving; close it again until Continue has
+    // grown, as on the first pass.
+    GlobalState::allowUserInput = false;
+    PlayWonAnimationPart2(0.0f);
+}
+
+void GamePlayScene::ShowConnectionLost() {
+    SetText(syncText, "Connection Lost");
+    syncText->text()->crossFadeAlpha(1.0f, 0.0f, true);
+    retrySyncButton->setActive(true);
+    connectionLost_ = true;
+    // The panel and Continue are not shown on this path; open the gate so the retry
+    // button, the top bar and the back key can act. Every board press still tests `won`.
+    GlobalState::allowUserInput = true;
+}
+
+void GamePlayScene::OnRetrySyncButtonPressed() {
+    if (!connectionLost_ || !GlobalState::allowUserInput) return;
+    Player* player = Player::Instance();
+    if (!player) return;
+    board_links::PlaySfx("place", 1.0f);
+    connectionLost_ = false;
+    retrySyncButton->setActive(false);
+    SetText(syncText, syncTextDefault_);
+    player->SyncPlayerInfos();
+    startRoutine(WaitForWonArcade(*player));
+}
+
+void GamePlayScene::PlayStars() {
+    host::Node& stars = scene().instantiate("StarsYellow", node());
+    const host::Vec3 at = clearedText->worldPosition();
+    stars.setWorldPosition({at.x, at.y, -3.0f});
+    if (host::ParticleEffect* ps = stars.particles()) {
+        ps->setStartSize(GlobalState::MinRatio * 1.6f);
+        ps->setLooping(false);
+    }
+    stars.addBehaviour<ParticleSystemAutoDestroy>();
+    board_links::PlaySfx("victory", 0.25f);
+}
+
+void GamePlayScene::DoneContinueButtonTween() { GlobalState::allowUserInput = true; }
+
+void GamePlayScene::OnContinueButtonPressed() {
+    if (!GlobalState::allowUserInput) return;
+    board_links::PlaySfx("place", 1.0f);
+    won = false;
+    if (!EnterGame(currentGameMode)) return;
+
+    if (currentGameMode == 1) board_links::PlayEarnedCoinAnimation();
+
+    bool rateOpened = false;
+    if (Player* player = Player::Instance()) {
+        if (player->rateMode() == 1 && (currentLevel > 12 || currentGameMode != 1)) {
+            board_links::OpenRateDialog();
+            rateOpened = true;
+        }
+    }
+
+    if (counterForAds < 9) {
+        ++counterForAds;
+    } else if (!rateOpened && currentLevel >= 10) {
+        try {
+            if (board_links::IsThereAnyAdsReady()) {
+                counterForAds = 0;
+                board_links::ShowAds();
+            }
+        } catch (...) {
+            // An ad that fails to show must not stop the next level.
+        }
+    }
+}
+
+void GamePlayScene::OnSpaceKeyPressed() {
+    if (GlobalState::allowUserInput && endGameElement->activeSelf() && !connectionLost_) OnContinueButtonPressed();
+}
+
+// ---------------------------------------------------------------------------------------
+// Modes and the loop
+
+void GamePlayScene::onUpdate() {
+    const float dt = host().time.deltaTime();
+    Player* player = Player::Instance();
+
+    // 1. Rate button.
+    if (player) rateButton->setActive(player->rateMode() != 2);
+    likeButton->setActive(false);
+
+    // 2. Hints button pulse.
+    timeLeft -= dt;
+    if (timeLeft < 0.0f) {
+        hintsButton->setLocalScale({1.15f, 1.15f, 1.0f});
+        host::TweenParams pulse;
+        pulse.duration = 0.6f;
+        pulse.ease = host::Ease::EaseOutExpo;
+        host().tweens.scaleTo(*hintsButton, {1, 1, 1}, pulse);
+        timeLeft = 6.0f;
+    }
+
+    // 3. Skip offer on the two hard early levels.
+    if (player && player->dbMode() == "mobile" && !won && board_links::IsThereAnyAdsSupport() &&
+        !shownSkipWatchAdsDialogDialog && currentRevealCount == 0 && currentBombCount == 0 &&
+        currentSubLevel == 0 && (currentLevel == 5 || currentLevel == 8)) {
+        watchAdsDialogCounter -= dt;
+        lastInputCounter = std::max(0.0f, lastInputCounter - dt);
+        if (lastInputCounter <= 0.0f && watchAdsDialogCounter < 0.0f && board_links::IsThereAnyRewardedAdsReady()) {
+            if (board_links::OpenSkipWatchAdsDialog()) shownSkipWatchAdsDialogDialog = true;
+        }
+    }
+
+    // 4. Ad upkeep and the free-coins label.
+    if (player && (player->playerId() > 0 || player->dbMode() == "mobile")) {
+        board_links::LoadRewardedIfNeeded();
+        board_links::LoadInterstitialIfNeeded();
+        UpdateFreeCoinsLabel();
+    }
+
+    // 5. A rewarded video of the ad network finished: grant what it was watched for.
+    if (board_links::TakeCompletedAdmobRewarded()) {
+        if (watchingAdType == 2) WatchedAdsToSkipResult();
+        else if (watchingAdType == 1) WatchedAdsForFreeCoins();
+        watchingAdType = 0;
+    }
+}
+
+bool GamePlayScene::CanExit() const {
+    if (connectionLost_) return true;
+    return endGameElement && !endGameElement->activeSelf() && !won;
+}
+
+void GamePlayScene::OnPicture1Pressed() {
+    if (!GlobalState::allowUserInput || won) return;
+    board_links::PlaySfx("place", 1.0f);
+    lastInputCounter = 2.0f;
+    zoomMode = zoomMode == 0 ? 1 : 0;
+    UpdateSize();
+}
+
+void GamePlayScene::OnPicture2Pressed() {
+    if (!GlobalState::allowUserInput || won) return;
+    board_links::PlaySfx("place", 1.0f);
+    lastInputCounter = 2.0f;
+    zoomMode = zoomMode == 0 ? 2 : 0;
+    UpdateSize();
+}
+
+void GamePlayScene::OnRateButtonPressed() {
+    if (!GlobalState::allowUserInput || won) return;
+    Player* player = Player::Instance();
+    const int gold = player ? player->gold() : 0;
+    analytics::SendEvent(host().analytics, analytics::kRateButtonPressed, [&] {
+        return analytics::GameplayPayloadWithScene(currentLevel, currentRevealCount, currentBombCount, gold,
+                                                   analytics::kSceneInGame);
+    });
+    board_links::PlaySfx("place", 1.0f);
+    if (player) player->SaveRateMode(2);
+    host().device.openUrl(GameConfig::StoreLinkFor(host().device.applicationId()));
+}
+
+void GamePlayScene::OnShareButtonPressed() {
+    if (!InputOpen()) return;
+    Player* player = Player::Instance();
+    const int gold = player ? player->gold() : 0;
+    analytics::SendEvent(host().analytics, analytics::kShareLevelOnFacebook, [&] {
+        return analytics::GameplayPayload(currentLevel, currentRevealCount, currentBombCount, gold);
+    });
+    board_links::PlaySfx("place", 1.0f);
+    board_links::ShareLevel(currentLevel);
+}
+
+// ---------------------------------------------------------------------------------------
+// Boosters on the board
+
+void GamePlayScene::OnHintButtonPressed() {
+    if (!InputOpen()) return;
+    board_links::PlaySfx("place", 1.0f);
+    int bombed = 0;
+    for (const CharacterButton* b : characterButtons)
+        if (b->bombed()) ++bombed;
+    const int n = int(answerString.size());
+    host().log.line("answerString.Length: " + std::to_string(n));
+    host().log.line("sumOfBombed: " + std::to_string(bombed));
+    board_links::OpenHintsDialog(std::min(13 - bombed - n, 3), (currentSubLevel & 1) == 0,
+                                 (currentSubLevel & 2) == 0);
+}
+
+void GamePlayScene::ConfirmUsingBooster(int confirmedBoosterType) {
+    Player* player = Player::Instance();
+    if (!player || !player->CanUseBooster(confirmedBoosterType)) {
+        board_links::CloseDialog();
+        return;
+    }
+    switch (confirmedBoosterType) {
+        case 1:
+            board_links::CloseDialog();
+            OpenRevealDialog();
+            return;
+        case 2: player->UseBooster(2, currentGameMode); break;
+        case 3: player->SkipLevel(currentGameMode, int(answerString.size())); break;
+        case 4: player->BuySubLevel(currentGameMode, currentSubLevel | 1); break;
+        case 5: player->BuySubLevel(currentGameMode, currentSubLevel | 2); break;
+        default: return;
+    }
+    startRoutine(WaitForUseBooster(*player, confirmedBoosterType));
+}
+
+host::Task GamePlayScene::WaitForUseBooster(Player& player, int confirmedBoosterType) {
+    const int generation = boardGeneration_;
+    while (player.IsSyncing()) co_await host::WaitSeconds{1.0f};
+    if (player.GotSyncError() || generation != boardGeneration_) {
+        host().log.line("end WaitForUseBooster");
+        co_return;
+    }
+    board_links::CloseDialog();
+    const bool arcade = currentGameMode == 1, random = currentGameMode == 2;
+    switch (confirmedBoosterType) {
+        case 1:
+            if (arcade) currentRevealCount = player.currentArcadeRevealCount();
+            else if (random) currentRevealCount = player.currentRandomRevealCount();
+            break;
+        case 2:
+            if (arcade) currentBombCount = player.currentArcadeBombCount();
+            else if (random) currentBombCount = player.currentRandomBombCount();
+            break;
+        case 3:
+            if (arcade || random) currentRevealCount = kSkipRevealMask;
+            break;
+        default:
+            if (arcade) currentSubLevel = player.currentArcadeSubLevel();
+            else if (random) currentSubLevel = player.currentRandomSubLevel();
+            break;
+    }
+    analytics::SendEvent(host().analytics, analytics::kUseBooster, [&] {
+        return analytics::UseBoosterPayload(confirmedBoosterType, currentLevel, currentRevealCount, currentBombCount,
+                                            player.gold());
+    });
+    lastInputCounter = 2.0f;
+    SaveAnswerString();
+    UpdateBoosterStates();
+    UpdateSubLevelState();
+    UpdateMispellingText();
+    if (confirmedBoosterType == 1) ManageRevealHint();
+    else ReinsertCharacterButtons();
+    host().log.line("end WaitForUseBooster");
+}
+
+void GamePlayScene::OpenRevealDialog() {
+    revealDialog->setActive(true);
+    selectedAnswerSlot = nullptr;
+    for (AnswerSlot* slot : answerSlots) {
+        if (slot->revealed()) continue;
+        slot->EnterSelectingHintMode();
+        if (!selectedAnswerSlot && !slot->filled()) {
+            slot->SelectedForHint();
+            selectedAnswerSlot = slot;
+        }
+    }
+    if (!selectedAnswerSlot) {
+        for (AnswerSlot* slot : answerSlots) {
+            if (slot->revealed()) continue;
+            if (slot->filled()) {
+                for (CharacterButton* b : characterButtons) {
+                    if (!b->bombed() && b->used() && b->characterString() == slot->characterString()) {
+                        slot->RemoveCharacter();
+                        b->ReleaseCharacter();
+                        UpdateClearButton();
+                        break;
+                    }
+                }
+            }
+            slot->SelectedForHint();
+            selectedAnswerSlot = slot;
+            break;
+        }
+        for (AnswerSlot* slot : answerSlots)
+            if (!slot->revealed()) slot->EnterNormalState();
+    }
+    UpdateMispellingText();
+}
+
+void GamePlayScene::OnConfirmHintButtonPressed() {
+    if (!selectedAnswerSlot) return;
+    Player* player = Player::Instance();
+    if (!player) return;
+    SaveAnswerString();
+    const auto it = std::find(answerSlots.begin(), answerSlots.end(), selectedAnswerSlot);
+    if (it == answerSlots.end()) return;
+    const int i = int(it - answerSlots.begin());
+    player->SaveRevealCount(currentRevealCount + (1 << i), currentGameMode);
+    startRoutine(WaitForUseBooster(*player, 1));
+}
+
+void GamePlayScene::OnCancelHintButtonPressed() {
+    revealDialog->setActive(false);
+    if (selectedAnswerSlot) {
+        selectedAnswerSlot->DeselectedForHint();
+        selectedAnswerSlot = nullptr;
+    }
+    for (AnswerSlot* slot : answerSlots)
+        if (!slot->revealed()) slot->LeaveSelectingHintMode();
+    board_links::PlaySfx("pull-back", 1.0f);
+}
+
+void GamePlayScene::ManageRevealHint() {
+    revealDialog->setActive(false);
+    selectedAnswerSlot = nullptr;
+    ReinsertCharacterButtons();
+    if (!won) board_links::PlaySfx("place", 1.0f);
+}
+
+void GamePlayScene::SaveAnswerString() {
+    savedAnswerStringForHint.clear();
+    for (const AnswerSlot* slot : answerSlots)
+        savedAnswerStringForHint += slot->filled() ? slot->characterString() : std::string("_");
+}
+
+void GamePlayScene::ReinsertCharacterButtons() {
+    const std::string saved = savedAnswerStringForHint;
+    for (std::size_t i = 0; i < answerSlots.size() && i < saved.size(); ++i) {
+        AnswerSlot* slot = answerSlots[i];
+        const std::string letter(1, saved[i]);
+        if (slot->revealed() || letter == "_") continue;
+        for (CharacterButton* b : characterButtons) {
+            if (b->bombed() || b->used() || Upper(b->characterString()) != Upper(letter)) continue;
+            if (!slot->filled() && !slot->revealed()) {
+                slot->EnterCharacter(letter);
+                b->UseCharacter();
+                UpdateClearButton();
+                CheckAnswer();
+            }
+            break;
+        }
+    }
+    savedAnswerStringForHint.clear();
+}
+
+void GamePlayScene::WatchAdsToSkip() {
+    Player* player = Player::Instance();
+    const int gold = player ? player->gold() : 0;
+    analytics::SendEvent(host().analytics, analytics::kWatchAdsToSkipLevel, [&] {
+        return analytics::GameplayPayload(currentLevel, currentRevealCount, currentBombCount, gold);
+    });
+    try {
+        if (board_links::IsThereAnyRewardedAdsReady()) {
+            watchingAdType = 2;
+            // A video that could not be started would leave the offer accepted and never
+            // granted: grant it at once then, as when no video is ready.
+            if (board_links::ShowRewardedAds([this] { WatchedAdsToSkipResult(); })) return;
+            watchingAdType = 0;
+        }
+    } catch (...) {
+        watchingAdType = 0;
+    }
+    WatchedAdsToSkipResult();
+}
+
+void GamePlayScene::WatchedAdsToSkipResult() {
+    currentRevealCount = kSkipRevealMask;
+    UpdateBoosterStates();
+    UpdateSubLevelState();
+    UpdateMispellingText();
+    if (counterForAds > 7) counterForAds = 7;
+}
+
+std::string GamePlayScene::FreeCoinsCountdownText(std::int64_t d) {
+    const std::int64_t hours = d / 3'600'000;
+    const std::int64_t s = d / 1000 - 3600 * hours;
+    const std::int64_t minutes = s / 60;
+    const std::int64_t seconds = s - 60 * minutes;
+    auto two = [](std::int64_t v) { return (v < 10 ? "0" : "") + std::to_string(v); };
+    return two(hours) + ":" + two(minutes) + ":" + two(seconds);
+}
+
+void GamePlayScene::UpdateFreeCoinsLabel() {
+    Player* player = Player::Instance();
+    host::Text* label = FirstText(*freeCoinsButton);
+    if (!player || !label) return;
+    const std::int64_t d = player->freeGoldRegenCounter() - Player::NowMillis(host().device);
+    float wantedSize;
+    if (d < 0) {
+        label->setText(board_links::IsThereAnyRewardedAdsReady() ? "Ads -> 60 Coins" : "No Ads available");
+        wantedSize = 38.0f;
+    } else {
+        label->setText(FreeCoinsCountdownText(d));
+        wantedSize = 56.0f;
+    }
+    if (label->fontSize() != wantedSize) label->setFontSize(wantedSize);
+}
+
+void GamePlayScene::OnFreeCoinsButtonPressed() {
+    if (!GlobalState::allowUserInput || won) return;
+    host::Text* label = FirstText(*freeCoinsButton);
+    if (!label || label->text() != "Ads -> 60 Coins" || !board_links::IsThereAnyRewardedAdsReady()) {
+        board_links::PlaySfx("pull-back", 1.0f);
+        return;
+    }
+    ++watchRewardAdsCount;
+    Player* player = Player::Instance();
+    const int gold = player ? player->gold() : 0;
+    analytics::SendEvent(host().analytics, analytics::kWatchRewardedVideo, [&] {
+        return analytics::WatchRewardedVideoPayload(currentLevel, currentRevealCount, currentBombCount,
+                                                    watchRewardAdsCount, gold);
+    });
+    board_links::PlaySfx("place", 1.0f);
+    watchingAdType = 1;
+    try {
+        board_links::ShowRewardedAds([this] { WatchedAdsForFreeCoins(); });
+    } catch (...) {
+        board_links::PlaySfx("pull-back", 1.0f);
+    }
+}
+
+void GamePlayScene::WatchedAdsForFreeCoins() { board_links::ClaimFreeCoins(); }
+
+// ---------------------------------------------------------------------------------------
+// Layout
+
+void GamePlayScene::UpdateSize() {
+    const float W = float(host().device.screenWidth());
+    const float H = float(host().device.screenHeight());
+    const float WR = GlobalState::WidthRatio, HR = GlobalState::HeightRatio, MR = GlobalState::MinRatio;
+    const float z1 = zoomMode == 1 ? kZoom : 1.0f;
+    const float z2 = zoomMode == 2 ? kZoom : 1.0f;
+
+    background->setSize({W, H});
+    foreground->setSize({W, H});
+    for (host::Node* n : {freeCoinsButton, likeButton, rateButton, shuffleButton, clearButton, shareButton,
+                          misspellingText})
+        n->setLocalScale(Uniform(MR));
+    freeCoinsButton->setLocalPosition({W / 2 - 192 * WR, H / 2 - 210 * HR, 0});
+    likeButton->setLocalPosition({192 * WR - W / 2, H / 2 - 210 * HR, 0});
+    rateButton->setLocalPosition(likeButton->localPosition());
+
+    auto spanWidth = [&](host::Node* tray, float s) {
+        tray->setLocalScale(Uniform(s));
+        tray->setSize({W / s, tray->size().y});
+    };
+
+    float s;
+    if (GlobalState::IsVertical) {
+        s = MR;
+        pictureBorder1->setLocalPosition({-300 * WR, 354 * HR, 0});
+        pictureBorder2->setLocalPosition({300 * WR, 354 * HR, 0});
+        wordText1->setLocalPosition({pictureBorder1->localPosition().x, 18 * MR, 0});
+        wordText2->setLocalPosition({pictureBorder2->localPosition().x, 18 * MR, 0});
+        characterTray->setLocalPosition({0, -861 * HR, 0});
+        answerTray->setLocalPosition({0, -538 * HR, 0});
+        revealDialog->setLocalPosition({0, -861 * HR, 0});
+        shuffleButton->setLocalPosition({-525 * WR, -370 * HR, 0});
+        clearButton->setLocalPosition({-386 * WR, -370 * HR, 0});
+        shareButton->setLocalPosition({525 * WR, -370 * HR, 0});
+        misspellingText->setLocalPosition({0, H / 2 - 386 * HR, 0});
+    } else {
+        s = 0.73f * HR;
+        const float topRowY = freeCoinsButton->localPosition().y;
+        pictureBorder1->setLocalPosition({-300 * WR, 786 * HR - H / 2, 0});
+        pictureBorder2->setLocalPosition({300 * WR, 786 * HR - H / 2, 0});
+        wordText1->setLocalPosition({pictureBorder1->localPosition().x, 540 * HR - H / 2, 0});
+        wordText2->setLocalPosition({pictureBorder2->localPosition().x, 540 * HR - H / 2, 0});
+        characterTray->setLocalPosition({0, 243 * s - H / 2, 0});
+        answerTray->setLocalPosition({0, 566 * s - H / 2, 0});
+        revealDialog->setLocalPosition(characterTray->localPosition());
+        shuffleButton->setLocalPosition({465 * WR - W / 2, topRowY, 0});
+        clearButton->setLocalPosition({604 * WR - W / 2, topRowY, 0});
+        shareButton->setLocalPosition({W / 2 - 465 * WR, topRowY, 0});
+        misspellingText->setLocalScale(Uniform(0.65f * MR));
+        misspellingText->setLocalPosition({0, topRowY, 0});
+    }
+    pictureBorder1->setLocalScale(Uniform(s * z1));
+    pictureBorder2->setLocalScale(Uniform(s * z2));
+    plusSymbol->setLocalScale(Uniform(s));
+    plusSymbol->setLocalPosition({0, pictureBorder1->localPosition().y, 0});
+    wordText1->setLocalScale(Uniform(s));
+    wordText2->setLocalScale(Uniform(s));
+    spanWidth(characterTray, s);
+    spanWidth(answerTray, s);
+    spanWidth(revealDialog, s);
+    endGameElement->setLocalScale(Uniform(s));
+
+    host::Node* zoomed = zoomMode == 1 ? pictureBorder1 : zoomMode == 2 ? pictureBorder2 : nullptr;
+    if (zoomed) {
+        host::Vec3 p = zoomed->localPosition();
+        p.x = 0;
+        if (!GlobalState::IsVertical) p.y -= 150 * HR;
+        zoomed->setLocalPosition(p);
+        zoomed->moveToLast();
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+
+void RegisterGameplayBehaviours(host::BehaviourRegistry& registry) {
+    registry.add<GamePlayScene>("GamePlayScene")
+        .handler("OnShuffleButtonPressed", &GamePlayScene::OnShuffleButtonPressed)
+        .handler("OnClearButtonPressed", &GamePlayScene::OnClearButtonPressed)
+        .handler("OnContinueButtonPressed", &GamePlayScene::OnContinueButtonPressed)
+        .handler("OnRetrySyncButtonPressed", &GamePlayScene::OnRetrySyncButtonPressed)
+        .handler("OnPicture1Pressed", &GamePlayScene::OnPicture1Pressed)
+        .handler("OnPicture2Pressed", &GamePlayScene::OnPicture2Pressed)
+        .handler("OnRateButtonPressed", &GamePlayScene::OnRateButtonPressed)
+        .handler("OnShareButtonPressed", &GamePlayScene::OnShareButtonPressed)
+        .handler("OnHintButtonPressed", &GamePlayScene::OnHintButtonPressed)
+        .handler("OnConfirmHintButtonPressed", &GamePlayScene::OnConfirmHintButtonPressed)
+        .handler("OnCancelHintButtonPressed", &GamePlayScene::OnCancelHintButtonPressed)
+        .handler("OnFreeCoinsButtonPressed", &GamePlayScene::OnFreeCoinsButtonPressed);
+    registry.add<AnswerSlot>("AnswerSlot")
+        .handler("OnEmptyPressed", &AnswerSlot::OnEmptyPressed)
+        .handler("OnButtonPressed", &AnswerSlot::OnButtonPressed);
+    registry.add<CharacterButton>("CharacterButton").handler("OnButtonPressed", &CharacterButton::OnButtonPressed);
+}
+
+}  // namespace mirabu

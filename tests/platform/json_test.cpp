@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include "host/json.h"
+
+using mirabu::host::JsonDocument;
+
+TEST(JsonReader, EveryValueReadsAsText) {
+    auto doc = JsonDocument::Parse(R"({"i":42,"neg":-7,"big":9007199254740993,"f":1.5,"whole":3.0,
+        "exp":1e3,"s":"SUN-FLOWER","t":true,"n":null,"arr":[1,"a"],"obj":{"k":"v"}})");
+    ASSERT_TRUE(doc.valid());
+    struct Case { const char* key; const char* text; };
+    for (auto [key, text] : {Case{"i", "42"}, Case{"neg", "-7"}, Case{"big", "9007199254740993"},
+                             Case{"f", "1.5"}, Case{"whole", "3"}, Case{"exp", "1000"},
+                             Case{"s", "SUN-FLOWER"}, Case{"t", "true"}, Case{"n", ""},
+                             Case{"arr", R"([1,"a"])"}, Case{"obj", R"({"k":"v"})"}})
+        EXPECT_EQ(doc[key].text(), text) << key;
+    EXPECT_TRUE(doc["n"].exists());
+    EXPECT_TRUE(doc["i"].isNumber());
+    EXPECT_TRUE(doc["s"].isString());
+}
+
+TEST(JsonReader, AnythingMissingReadsAsEmpty) {
+    auto doc = JsonDocument::Parse(R"({"levels":[0,{"ans":"A|B-C D","words":["sun"]}],"num":5})");
+    auto levels = doc["levels"];
+    EXPECT_EQ(levels.count(), 2u);
+    EXPECT_EQ(levels[1]["ans"].text(), "A|B-C D");
+    EXPECT_EQ(levels[1]["words"][0].text(), "sun");
+    // Past the end, a negative index, members of non-objects, elements of non-arrays.
+    for (auto ref : {levels[1]["words"][1], levels[2]["ans"], levels[-1], levels[1]["avc"],
+                     doc["num"]["x"], doc["num"][0], doc["levels"]["ans"], doc["missing"]["deeper"][3]}) {
+        EXPECT_FALSE(ref.exists());
+        EXPECT_EQ(ref.text(), "");
+        EXPECT_EQ(ref.count(), 0u);
+        EXPECT_EQ(ref.dump(), "");
+    }
+    EXPECT_EQ(doc["num"].count(), 0u);
+    EXPECT_FALSE(doc.root().has("absent"));
+    EXPECT_TRUE(doc.root().has("num"));
+}
+
+TEST(JsonReader, TextsThatAreNotJsonGiveAnInvalidDocument) {
+    for (const char* text : {"", "   ", "{", "{\"a\":}", "[1,2", "mt=gog", "{\"a\":1} trailing", "\xff\xfe"}) {
+        auto doc = JsonDocument::Parse(text);
+        EXPECT_FALSE(doc.valid()) << text;
+        EXPECT_FALSE(doc.root().exists());
+        EXPECT_EQ(doc["mt"].text(), "");
+    }
+    // A scalar is a valid document too; it just has no members.
+    auto scalar = JsonDocument::Parse("17");
+    EXPECT_TRUE(scalar.valid());
+    EXPECT_EQ(scalar.root().text(), "17");
+    EXPECT_FALSE(scalar["mt"].exists());
+}
+
+TEST(JsonReader, SetAddsOrReplacesMembersOfObjectsOnly) {
+    auto doc = JsonDocument::Parse(R"({"mt":"gog","ogs":[{"w":2}],"n":1})");
+    doc.root().set("mt", "flv");
+    doc.root().set("ver", "37");
+    doc["ogs"][0].set("id", "com.example.a");
+    doc["ogs"].set("x", "ignored");  // an array
+    doc["n"].set("x", "ignored");    // a number
+    doc["missing"].set("x", "ignored");
+    EXPECT_EQ(doc.root().dump(), R"({"mt":"flv","n":1,"ogs":[{"id":"com.example.a","w":2}],"ver":"37"})");
+}
+
+TEST(JsonReader, DumpSurvivesInvalidUtf8InsideStrings) {
+    auto doc = JsonDocument::Parse(R"({"a":"x"})");
+    doc.root().set("b", "\xc3(");  // a broken two-byte sequence
+    EXPECT_NO_THROW({
+        std::string out = doc.root().dump();
+        EXPECT_NE(out.find("\"a\":\"x\""), std::string::npos);
+    });
+}
+
+TEST(JsonReader, MovedDocumentKeepsItsTree) {
+    auto doc = JsonDocument::Parse(R"({"k":"v"})");
+    auto ref = doc["k"];
+    JsonDocument other = std::move(doc);
+    EXPECT_EQ(ref.text(), "v");  // the tree itself did not move
+    EXPECT_EQ(other["k"].text(), "v");
+    EXPECT_FALSE(doc.valid());  // NOLINT: a moved-from document reads as invalid
+}

@@ -2,6 +2,7 @@
 // renderer over an SDL_Surface for headless screenshots. Both draw the same way.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -51,6 +52,8 @@ public:
     bool savePng(const std::string& path, std::string* error = nullptr) const;
     void resize(int width, int height);
     const RenderStats& stats() const;
+    // The drawn colour at a pixel as 0xAARRGGBB (0 outside), for tests and tools.
+    std::uint32_t pixel(int x, int y) const;
 
 private:
     struct Impl;

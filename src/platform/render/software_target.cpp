@@ -2,6 +2,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/render/renderer.h"
 
@@ -65,6 +66,16 @@ void SoftwareTarget::resize(int width, int height) {
     if (width == impl_->width && height == impl_->height) return;
     impl_->destroy();
     impl_->create(width, height);
+}
+
+std::uint32_t SoftwareTarget::pixel(int x, int y) const {
+    SDL_Surface* s = impl_->surface;
+    if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h) return 0;
+    SDL_RenderFlush(impl_->sdl);
+    const auto* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+    std::uint32_t v;
+    std::memcpy(&v, row + 4 * x, 4);  // the surface is ARGB8888: a native 0xAARRGGBB word
+    return v;
 }
 
 const RenderStats& SoftwareTarget::stats() const {

@@ -1,0 +1,207 @@
+// What the renderer can get wrong without anyone seeing it in a screenshot of one frame:
+// caches that fail to re-rasterise (or re-rasterise every frame), draw order, tints, and
+// the mapping from the engine's y-up world to window pixels.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "fakes.h"
+#include "platform/render/renderer.h"
+
+namespace mirabu {
+namespace {
+
+using host::Color;
+using host::Node;
+using host::Vec2;
+using host::Vec3;
+
+constexpr int kW = 400, kH = 400;
+
+struct Rgb {
+    int r, g, b;
+};
+Rgb rgb(std::uint32_t p) { return {int((p >> 16) & 255), int((p >> 8) & 255), int(p & 255)}; }
+testing::AssertionResult near(std::uint32_t p, Rgb want, int tol = 3) {
+    const Rgb got = rgb(p);
+    if (std::abs(got.r - want.r) <= tol && std::abs(got.g - want.g) <= tol && std::abs(got.b - want.b) <= tol)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "pixel " << got.r << "," << got.g << "," << got.b << " wanted "
+                                       << want.r << "," << want.g << "," << want.b;
+}
+
+class RendererTest : public ::testing::Test {
+protected:
+    testing::FakeScene scene;
+    testing::FakeResources resources{MIRABU_CONTENT_DIR};
+    render::SoftwareTarget target{resources, kW, kH};
+
+    // A flat rectangle of a colour, at a world position (y up, origin at the centre).
+    Node& box(Node& parent, const char* name, Vec3 pos, Vec2 size, Color c) {
+        Node& n = parent.createChild(name);
+        n.setLocalPosition(pos);
+        n.setSize(size);
+        n.addImage().setColor(c);
+        return n;
+    }
+    Node& backdrop() { return box(scene.root(), "backdrop", {}, {kW, kH}, Color{0, 0, 0, 1}); }
+    std::uint32_t at(float worldX, float worldY) const {
+        return target.pixel(int(kW / 2 + worldX), int(kH / 2 - worldY));
+    }
+    const render::RenderStats& frame() {
+        target.draw(scene.root());
+        return target.stats();
+    }
+};
+
+TEST_F(RendererTest, WorldYUpMapsToWindowYDown) {
+    backdrop();
+    box(scene.root(), "green", {100, 120, 0}, {20, 20}, Color{0, 1, 0, 1});
+    frame();
+    EXPECT_TRUE(near(at(100, 120), {0, 255, 0}));
+    EXPECT_TRUE(near(at(100, -120), {0, 0, 0}));
+}
+
+TEST_F(RendererTest, LaterSiblingsAndChildrenDrawOnTop) {
+    backdrop();
+    Node& a = box(scene.root(), "a", {-20, 0, 0}, {100, 100}, Color{1, 0, 0, 1});
+    Node& b = box(scene.root(), "b", {20, 0, 0}, {100, 100}, Color{0, 0, 1, 1});
+    frame();
+    EXPECT_TRUE(near(at(0, 0), {0, 0, 255}));
+    a.moveToLast();
+    frame();
+    EXPECT_TRUE(near(at(0, 0), {255, 0, 0}));
+    box(a, "inner", {0, 0, 0}, {10, 10}, Color{0, 1, 0, 1});  // relative to a
+    b.moveToLast();
+    frame();
+    EXPECT_TRUE(near(at(-20, 0), {0, 0, 255})) << "b covers a and a's child";
+    b.setActive(false);
+    frame();
+    EXPECT_TRUE(near(at(-20, 0), {0, 255, 0}));
+    EXPECT_TRUE(near(at(40, 0), {255, 0, 0}));
+}
+
+TEST_F(RendererTest, ColourFadeAndButtonStatesTintTheSubtree) {
+    struct Case {
+        const char* what;
+        Color color;
+        float fade;
+        int button;  // 0 none, 1 disabled, 2 held
+        Rgb centre;
+        Rgb nearEdge;  // 49 px from the centre of a 100 px box
+    };
+    const Case cases[] = {
+        {"colour", Color{1, 0.5f, 0, 1}, 1, 0, {255, 128, 0}, {255, 128, 0}},
+        {"fade over black", Color{1, 1, 1, 1}, 0.5f, 0, {128, 128, 128}, {128, 128, 128}},
+        {"alpha times fade", Color{1, 1, 1, 0.5f}, 0.5f, 0, {64, 64, 64}, {64, 64, 64}},
+        {"disabled tint", Color{1, 1, 1, 1}, 1, 1, {128, 128, 128}, {128, 128, 128}},
+        {"held is darker and smaller", Color{1, 1, 1, 1}, 1, 2, {217, 217, 217}, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::FakeScene local;
+        Node& root = local.root();
+        box(root, "backdrop", {}, {kW, kH}, Color{0, 0, 0, 1});
+        Node& b = box(root, "button", {}, {100, 100}, c.color);
+        b.image()->setFadeAlpha(c.fade);
+        // A child look proves the tint reaches the whole subtree.
+        Node& label = box(b, "label", {0, 30, 0}, {20, 20}, c.color);
+        label.image()->setFadeAlpha(c.fade);
+        if (c.button) {
+            host::Button& button = b.addButton();
+            button.setDisabledTint(Color{0.5f, 0.5f, 0.5f, 1});
+            if (c.button == 1) button.setInteractable(false);
+            if (c.button == 2) button.setHeld(true);
+        }
+        target.draw(root);
+        EXPECT_TRUE(near(at(0, 0), c.centre));
+        EXPECT_TRUE(near(at(0, 30), c.centre));
+        EXPECT_TRUE(near(at(49, 0), c.nearEdge));
+    }
+}
+
+class TextCacheTest : public RendererTest {
+protected:
+    host::Text& label(const char* s) {
+        backdrop();
+        Node& n = scene.root().createChild("label");
+        n.setSize({300, 200});
+        host::Text& t = n.addText();
+        t.setText(s);
+        t.setFontSize(160);
+        t.setBold(true);
+        t.setColor(Color{1, 1, 1, 1});
+        return t;
+    }
+};
+
+TEST_F(TextCacheTest, RasterisesOnlyWhatChanged) {
+    host::Text& t = label("I");
+    EXPECT_EQ(frame().textsRasterised, 1);
+    EXPECT_EQ(frame().textsRasterised, 0) << "a steady frame rasterises nothing";
+    EXPECT_TRUE(near(at(0, 0), {255, 255, 255}, 40)) << "the bar of the I sits at the centre";
+
+    t.setText("II");
+    EXPECT_EQ(frame().textsRasterised, 1);
+    t.setText("I");
+    EXPECT_EQ(frame().textsRasterised, 0) << "text seen a moment ago is still cached";
+    t.setFontSize(120);
+    EXPECT_EQ(frame().textsRasterised, 1);
+
+    // Without an outline the colour is applied when drawing: no new raster, new pixels.
+    t.setColor(Color{1, 0, 0, 1});
+    EXPECT_EQ(frame().textsRasterised, 0);
+    EXPECT_TRUE(near(at(0, 0), {255, 0, 0}, 40));
+
+    // With an outline the colours are in the raster, so a colour change must make a new one.
+    t.setOutline(Color{0, 0, 1, 1}, 4);
+    EXPECT_EQ(frame().textsRasterised, 1);
+    t.setColor(Color{0, 1, 0, 1});
+    EXPECT_EQ(frame().textsRasterised, 1);
+    EXPECT_TRUE(near(at(0, 0), {0, 255, 0}, 40));
+    EXPECT_EQ(frame().textsRasterised, 0);
+}
+
+TEST_F(TextCacheTest, ScaleTweenReusesTheRasterThenSettlesSharp) {
+    label("Play");
+    Node& n = *scene.root().find("label");
+    frame();
+    int during = 0;
+    for (int i = 1; i <= 30; ++i) {  // a half-second pop from 1.0 to 1.3
+        const float s = 1.0f + 0.01f * i;
+        n.setLocalScale({s, s, 1});
+        during += frame().textsRasterised;
+    }
+    EXPECT_LE(during, 3) << "a growing text is not rasterised every frame";
+    EXPECT_EQ(frame().textsRasterised, 1) << "once the size holds, it is rasterised at that size";
+    EXPECT_EQ(frame().textsRasterised, 0);
+}
+
+TEST_F(RendererTest, SvgSpriteKeepsAspectWhenAsked) {
+    backdrop();
+    Node& coin = scene.root().createChild("coin");
+    coin.setSize({200, 100});
+    host::Image& img = coin.addImage();
+    img.setSprite(resources.sprite("ui/coin"));
+    EXPECT_EQ(frame().imagesRasterised, 1);
+    EXPECT_EQ(frame().imagesRasterised, 0);
+    const Rgb gold = rgb(at(0, 0));
+    EXPECT_GT(gold.r, 200);
+    EXPECT_TRUE(near(at(80, 0), rgb(at(0, 0)), 60)) << "stretched, the coin reaches far to the side";
+    img.setPreserveAspect(true);
+    frame();
+    EXPECT_TRUE(near(at(80, 0), {0, 0, 0})) << "kept round, it leaves the side empty";
+}
+
+TEST_F(RendererTest, HiddenBranchIsNotDrawnNorRasterised) {
+    backdrop();
+    Node& branch = scene.root().createChild("branch");
+    branch.setActive(false);
+    branch.createChild("text").addText().setText("hidden");
+    EXPECT_EQ(frame().textsRasterised, 0);
+    branch.setActive(true);
+    EXPECT_EQ(frame().textsRasterised, 1);
+}
+
+}  // namespace
+}  // namespace mirabu

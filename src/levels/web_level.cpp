@@ -16,17 +16,6 @@ std::string RemoveAll(std::string text, std::string_view what) {
     return text;
 }
 
-// Shared by the two routines of one check, so that the count is lowered exactly once.
-struct CheckState {
-    LevelFileCheckHooks hooks;
-    bool lowered = false;
-    void Lower() {
-        if (lowered) return;
-        lowered = true;
-        if (hooks.lowerOutstanding) hooks.lowerOutstanding();
-    }
-};
-
 }  // namespace
 
 WebLevel::WebLevel(GameRun& run) { LoadResourceFromJsonString(LoadResourceTextfile(run.scene().resources(), "levels")); }
@@ -79,38 +68,53 @@ std::string WebLevel::LoadResourceTextfile(host::Resources& resources, std::stri
     return resources.loadText("Jsons/" + name).value_or("");
 }
 
-void WebLevel::GetFileVersion(host::Behaviour& owner, LevelFileCheckHooks hooks) {
-    if (hooks.addOutstanding) hooks.addOutstanding();
-    host::Http& http = owner.host().http;
-    host::HttpRequest request(http, http.postForm(GameConfig::LevelFileInfoUrl, server::LevelFileVersionForm()));
-    owner.startRoutine(WaitForGetFileVersion(http, std::move(request), std::move(hooks)));
+LevelFileCheck::LevelFileCheck(host::Http& http, LevelFileCheckHooks hooks) : http_(http), hooks_(std::move(hooks)) {}
+
+void LevelFileCheck::Start() {
+    if (phase_ != Phase::Idle) return;
+    if (hooks_.addOutstanding) hooks_.addOutstanding();
+    request_ = host::HttpRequest(http_, http_.postForm(GameConfig::LevelFileInfoUrl, server::LevelFileVersionForm()));
+    phase_ = Phase::Version;
 }
 
-host::Task WebLevel::WaitForGetFileVersion(host::Http& http, host::HttpRequest request, LevelFileCheckHooks hooks) {
-    auto state = std::make_shared<CheckState>(CheckState{std::move(hooks)});
-    while (!request.done()) co_await host::WaitSeconds{1.0f};
-    auto reply = server::ParseReply(request.text(), server::kLevelFileVersionReply);
-    request = host::HttpRequest();
-    std::string version = reply ? (*reply)["ver"].text() : std::string();
-    // The version goes into an address: only a plain version name is usable.
-    if (!reply || !server::IsPlainVersionName(version)) {
-        state->Lower();
-        co_return;
+void LevelFileCheck::Finish() {
+    request_ = host::HttpRequest();
+    phase_ = Phase::Finished;
+    if (hooks_.lowerOutstanding) hooks_.lowerOutstanding();
+}
+
+bool LevelFileCheck::Poll(WebLevel& catalogue) {
+    if (phase_ == Phase::Idle || phase_ == Phase::Finished) return phase_ == Phase::Finished;
+    if (!request_.done()) return false;
+    if (phase_ == Phase::Version) {
+        auto reply = server::ParseReply(request_.text(), server::kLevelFileVersionReply);
+        std::string version = reply ? (*reply)["ver"].text() : std::string();
+        // The version goes into an address: only a plain version name is usable.
+        if (!reply || !server::IsPlainVersionName(version)) {
+            Finish();
+            return true;
+        }
+        if (hooks_.setLevelFileVersion) hooks_.setLevelFileVersion(version);
+        levelFileUrl_ = GameConfig::LevelFileUrl(version);
+        request_ = host::HttpRequest(http_, http_.get(levelFileUrl_));
+        phase_ = Phase::Download;
+        return false;
     }
-    if (state->hooks.setLevelFileVersion) state->hooks.setLevelFileVersion(version);
-    host::HttpRequest download(http, http.get(GameConfig::LevelFileUrl(version)));
-    LevelFileCheckHooks forward = state->hooks;
-    state->lowered = true;  // the download's routine lowers the count from here on
-    co_await WaitForLevelFile(std::move(download), std::move(forward));
+    // A failed download reads as an empty text, which leaves the current list in use.
+    catalogue.LoadResourceFromJsonString(request_.text());
+    Finish();
+    return true;
 }
 
-host::Task WebLevel::WaitForLevelFile(host::HttpRequest request, LevelFileCheckHooks hooks) {
-    while (!request.done()) co_await host::WaitSeconds{1.0f};
-    std::string text = request.text();
-    request = host::HttpRequest();
-    // The run may have ended while the file was on its way.
-    if (GameRun::Exists()) WebLevel::GetSingleton().LoadResourceFromJsonString(text);
-    if (hooks.lowerOutstanding) hooks.lowerOutstanding();
+void WebLevel::GetFileVersion(host::Behaviour& owner, LevelFileCheckHooks hooks) {
+    auto check = std::make_unique<LevelFileCheck>(owner.host().http, std::move(hooks));
+    check->Start();
+    owner.startRoutine(WaitForGetFileVersion(std::move(check)));
+}
+
+host::Task WebLevel::WaitForGetFileVersion(std::unique_ptr<LevelFileCheck> check) {
+    // The catalogue is looked up at each look: it is the run's, and lives as long as the run.
+    while (GameRun::Exists() && !check->Poll(WebLevel::GetSingleton())) co_await host::WaitSeconds{1.0f};
 }
 
 }  // namespace mirabu

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,33 @@ struct LevelFileCheckHooks {
     // once per check, whatever the outcome.
     std::function<void()> lowerOutstanding;
     std::function<void(const std::string&)> setLevelFileVersion;  // levelFileVersion
+};
+
+class WebLevel;
+
+// One online level-file check: the version request to the game server, then the download
+// from the content server. Polled once a second by the director's routine; the count of
+// outstanding start-up work is lowered exactly once, whatever the outcome.
+class LevelFileCheck {
+public:
+    LevelFileCheck(host::Http& http, LevelFileCheckHooks hooks);
+    // Raises the outstanding count and sends the version request.
+    void Start();
+    // One look: handles whatever has arrived. True once the check has finished.
+    bool Poll(WebLevel& catalogue);
+    bool finished() const { return phase_ == Phase::Finished; }
+    // The address the level file was fetched from ("" when none was).
+    const std::string& levelFileUrl() const { return levelFileUrl_; }
+
+private:
+    enum class Phase { Idle, Version, Download, Finished };
+    void Finish();
+
+    host::Http& http_;  // borrowed; the host's client outlives the check
+    LevelFileCheckHooks hooks_;
+    host::HttpRequest request_;
+    std::string levelFileUrl_;
+    Phase phase_ = Phase::Idle;
 };
 
 class WebLevel {
@@ -58,11 +86,10 @@ public:
     static std::string LoadResourceTextfile(host::Resources& resources, std::string_view path);
 
     // The online level file: asks the game server for the current version and downloads
-    // that file from the content server; its routines run on `owner` (the director).
+    // that file from the content server; the waiting routine runs on `owner` (the director).
     void GetFileVersion(host::Behaviour& owner, LevelFileCheckHooks hooks);
-    // The routines, for owners that run them themselves.
-    static host::Task WaitForGetFileVersion(host::Http& http, host::HttpRequest request, LevelFileCheckHooks hooks);
-    static host::Task WaitForLevelFile(host::HttpRequest request, LevelFileCheckHooks hooks);
+    // The waiting routine: looks once a second until the check has finished.
+    static host::Task WaitForGetFileVersion(std::unique_ptr<LevelFileCheck> check);
 
 private:
     host::JsonRef Level(std::int32_t levelId) const;

@@ -1,0 +1,234 @@
+// The level catalogue: queries, the file's edge cases, replacement, and the online level
+// file against a local game and content server.
+#include <gtest/gtest.h>
+
+#include "fakes.h"
+#include "levels/web_level.h"
+#include "player_loopback.h"
+#include "shell/game_config.h"
+
+namespace mirabu {
+namespace {
+
+std::string FileWithLevels(int elements) {
+    std::string text = R"({"version": 3, "levels": [)";
+    for (int i = 0; i < elements; ++i) {
+        if (i) text += ",";
+        text += i == 0 ? std::string("null")
+                       : R"({"ans":"L)" + std::to_string(i) + R"(","avc":"abc","words":["w)" + std::to_string(i) +
+                             R"(a","w)" + std::to_string(i) + R"(b"]})";
+    }
+    return text + "]}";
+}
+
+const char* kSample = R"({"levels": [
+  {"ans": "NEVER READ"},
+  {"ans": "SUN-FLOWER", "avc": "SUNFLOWERABCDE", "words": ["SUN", "FLOWER", "extra"]},
+  {"ans": "ICE CREAM", "avc": "ICECREAMXYZ"},
+  {"ans": "A|B-C D", "avc": "ABCD", "words": ["A"]},
+  {"ans": 42, "avc": "24", "words": [7, "x"]},
+  {}
+]})";
+
+TEST(LevelCatalogue, AnswersLettersAndWords) {
+    WebLevel catalogue;
+    ASSERT_TRUE(catalogue.LoadResourceFromJsonString(kSample));
+    EXPECT_EQ(catalogue.getNumberOfAvailableLevels(), 5);
+
+    EXPECT_EQ(catalogue.getAnswerOfLevel(1), "SUNFLOWER");
+    EXPECT_EQ(catalogue.getFullAnswerOfLevel(1), "SUN-FLOWER");
+    EXPECT_EQ(catalogue.getAvailableCharactersOfLevel(1), "SUNFLOWERABCDE");
+    EXPECT_EQ(catalogue.getWordOfLevelAtIndex(1, 0), "SUN");
+    EXPECT_EQ(catalogue.getWordOfLevelAtIndex(1, 1), "FLOWER");
+
+    EXPECT_EQ(catalogue.getAnswerOfLevel(2), "ICECREAM");
+    EXPECT_EQ(catalogue.getFullAnswerOfLevel(2), "ICE CREAM");
+    EXPECT_EQ(catalogue.getWordOfLevelAtIndex(2, 0), "");  // no "words"
+    EXPECT_EQ(catalogue.getWordOfLevelAtIndex(2, 1), "");
+
+    EXPECT_EQ(catalogue.getAnswerOfLevel(3), "ABCD");
+    EXPECT_EQ(catalogue.getFullAnswerOfLevel(3), "A|B-C D");
+    EXPECT_EQ(catalogue.getWordOfLevelAtIndex(3, 1), "");  // past the end of "words"
+
+    // Numbers read as the text they are written with.
+    EXPECT_EQ(catalogue.getAnswerOfLevel(4), "42");
+    EXPECT_EQ(catalogue.getWordOfLevelAtIndex(4, 0), "7");
+
+    // A record without members, and numbers outside 1..N, read as empty texts.
+    for (int level : {5, 6, 100, -1}) {
+        EXPECT_EQ(catalogue.getAnswerOfLevel(level), "") << level;
+        EXPECT_EQ(catalogue.getFullAnswerOfLevel(level), "") << level;
+        EXPECT_EQ(catalogue.getAvailableCharactersOfLevel(level), "") << level;
+        EXPECT_EQ(catalogue.getWordOfLevelAtIndex(level, 0), "") << level;
+    }
+    EXPECT_EQ(catalogue.getWordOfLevelAtIndex(1, -1), "");
+}
+
+TEST(LevelCatalogue, LevelCountIsTheArrayLessItsUnusedFirstElement) {
+    WebLevel catalogue;
+    ASSERT_TRUE(catalogue.LoadResourceFromJsonString(FileWithLevels(101)));
+    EXPECT_EQ(catalogue.getNumberOfAvailableLevels(), 100);
+    EXPECT_EQ(catalogue.getAnswerOfLevel(100), "L100");
+    EXPECT_EQ(catalogue.getWordOfLevelAtIndex(100, 1), "w100b");
+    EXPECT_EQ(catalogue.getAnswerOfLevel(101), "");
+
+    ASSERT_TRUE(catalogue.LoadResourceFromJsonString(FileWithLevels(1)));
+    EXPECT_EQ(catalogue.getNumberOfAvailableLevels(), 0);
+    EXPECT_EQ(catalogue.getAnswerOfLevel(1), "");
+}
+
+TEST(LevelCatalogue, UnusableReplacementsKeepTheCurrentList) {
+    WebLevel catalogue;
+    ASSERT_TRUE(catalogue.LoadResourceFromJsonString(kSample));
+    for (const char* text : {"", "{}", R"({"levels": 5})", R"({"levels": {"1": {}}})", R"({"levels": "[]"})",
+                             "not json", R"({"levels": [)", "[1, 2, 3]", "null"}) {
+        EXPECT_FALSE(catalogue.LoadResourceFromJsonString(text)) << text;
+        EXPECT_EQ(catalogue.getNumberOfAvailableLevels(), 5) << text;
+        EXPECT_EQ(catalogue.getAnswerOfLevel(1), "SUNFLOWER") << text;
+    }
+}
+
+TEST(LevelCatalogue, BuiltInFileIsTheJsonsResource) {
+    fakes::FakeResources resources;
+    resources.texts["Jsons/levels"] = kSample;
+    EXPECT_EQ(WebLevel::LoadResourceTextfile(resources, "levels"), kSample);
+    EXPECT_EQ(WebLevel::LoadResourceTextfile(resources, "levels.json"), kSample);
+    EXPECT_EQ(WebLevel::LoadResourceTextfile(resources, "missing"), "");
+}
+
+TEST(LevelCatalogue, ShippedLevelFileIsUsable) {
+    fakes::FakeResources resources;
+    std::FILE* f = std::fopen(MIRABU_CONTENT_DIR "/Jsons/levels.json", "rb");
+    if (!f) GTEST_SKIP() << "no level file in content yet";
+    std::string text;
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
+    std::fclose(f);
+    WebLevel catalogue;
+    ASSERT_TRUE(catalogue.LoadResourceFromJsonString(text));
+    EXPECT_GT(catalogue.getNumberOfAvailableLevels(), 0);
+    EXPECT_FALSE(catalogue.getAnswerOfLevel(1).empty());
+}
+
+// ---- The online level file ----
+
+struct OnlineLevelFileTest : ::testing::Test {
+    testing::LoopbackServer server;
+    platform::CurlHttp http;
+    WebLevel catalogue;
+    int outstanding = 0;
+    int lowered = 0;
+    std::string version;
+
+    void SetUp() override {
+        GameConfig::ResetToDefaults();
+        GameConfig::SetGameServerBaseUrl(server.base());
+        GameConfig::ContentBaseUrl = server.base() + "/content";
+        ASSERT_TRUE(catalogue.LoadResourceFromJsonString(kSample));
+    }
+    void TearDown() override { GameConfig::ResetToDefaults(); }
+
+    void VersionReply(std::string body) {
+        server.onPost("/mrb_levels_version", body);
+    }
+    // Runs one check to its end, looking as the director's routine does.
+    void Run() {
+        LevelFileCheck check(http, LevelFileCheckHooks{
+                                       [this] { ++outstanding; },
+                                       [this] {
+                                           --outstanding;
+                                           ++lowered;
+                                       },
+                                       [this](const std::string& v) { version = v; },
+                                   });
+        check.Start();
+        EXPECT_EQ(outstanding, 1);
+        EXPECT_TRUE(testing::PumpUntil(http, [&] { return check.Poll(catalogue); }));
+        EXPECT_EQ(outstanding, 0);
+        EXPECT_EQ(lowered, 1);  // exactly once, whatever the outcome
+
+    }
+    bool Downloaded() const {
+        for (auto& s : server.seen())
+            if (s.method == "GET") return true;
+        return false;
+    }
+};
+
+TEST_F(OnlineLevelFileTest, NewerFileReplacesTheBuiltInList) {
+    VersionReply(R"({"mt": "flv", "ver": 37})");
+    server.onGet("/content/g14/levels/levels-37.json", FileWithLevels(4));
+    Run();
+    EXPECT_EQ(version, "37");
+    EXPECT_EQ(catalogue.getNumberOfAvailableLevels(), 3);
+    EXPECT_EQ(catalogue.getAnswerOfLevel(2), "L2");
+    auto seen = server.seen();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].method, "POST");
+    EXPECT_EQ(seen[0].body, "gid=14");
+    EXPECT_EQ(seen[1].path, "/content/g14/levels/levels-37.json");
+}
+
+TEST_F(OnlineLevelFileTest, UnusableVersionRepliesStartNoDownload) {
+    for (const char* reply : {R"({"mt": "FLV", "ver": "37"})", R"({"mt": "flv "})", "{}", "", "<html>oops</html>",
+                              R"({"mt": "flv", "ver": ""})", R"({"mt": "flv", "ver": "../../secret"})",
+                              R"({"mt": "flv", "ver": "37/../../x"})", R"({"mt": "flv", "ver": "37?x=1"})",
+                              R"({"mt": "flv", "ver": ".."})"}) {
+        testing::LoopbackServer local;
+        GameConfig::SetGameServerBaseUrl(local.base());
+        local.onPost("/mrb_levels_version", reply);
+        local.onGet("*", FileWithLevels(3));
+        lowered = 0;
+        version.clear();
+        LevelFileCheck check(http, LevelFileCheckHooks{[this] { ++outstanding; },
+                                                       [this] {
+                                                           --outstanding;
+                                                           ++lowered;
+                                                       },
+                                                       [this](const std::string& v) { version = v; }});
+        check.Start();
+        ASSERT_TRUE(testing::PumpUntil(http, [&] { return check.Poll(catalogue); })) << reply;
+        EXPECT_EQ(lowered, 1) << reply;
+        EXPECT_EQ(version, "") << reply;
+        EXPECT_EQ(check.levelFileUrl(), "") << reply;
+        for (auto& s : local.seen()) EXPECT_NE(s.method, "GET") << reply;
+        EXPECT_EQ(catalogue.getNumberOfAvailableLevels(), 5) << reply;
+    }
+}
+
+TEST_F(OnlineLevelFileTest, FailedOrUnusableDownloadKeepsTheList) {
+    VersionReply(R"({"mt": "flv", "ver": "v1.2_b-3"})");
+    server.onGet("/content/g14/levels/levels-v1.2_b-3.json", R"({"levels": [null, {"ans": "WRONG"}]})", 404);
+    Run();
+    EXPECT_EQ(version, "v1.2_b-3");
+    EXPECT_TRUE(Downloaded());
+    EXPECT_EQ(catalogue.getNumberOfAvailableLevels(), 5);
+    EXPECT_EQ(catalogue.getAnswerOfLevel(1), "SUNFLOWER");
+}
+
+TEST_F(OnlineLevelFileTest, DownloadWithoutALevelsArrayKeepsTheList) {
+    VersionReply(R"({"mt": "flv", "ver": "38"})");
+    server.onGet("/content/g14/levels/levels-38.json", R"({"levels": 12})");
+    Run();
+    EXPECT_EQ(catalogue.getNumberOfAvailableLevels(), 5);
+}
+
+TEST(OnlineLevelFile, UnreachableServerStillFinishesTheStartUp) {
+    GameConfig::ResetToDefaults();
+    fakes::ScriptedHttp http;
+    WebLevel catalogue;
+    int lowered = 0;
+    LevelFileCheck check(http, LevelFileCheckHooks{{}, [&] { ++lowered; }, {}});
+    check.Start();
+    EXPECT_FALSE(check.Poll(catalogue));  // still on its way
+    http.fail(http.lastId());
+    EXPECT_TRUE(check.Poll(catalogue));
+    EXPECT_EQ(lowered, 1);
+    EXPECT_TRUE(check.Poll(catalogue));  // later looks change nothing
+    EXPECT_EQ(lowered, 1);
+    ASSERT_EQ(http.requests.size(), 1u);
+    EXPECT_EQ(http.requests[0].url, GameConfig::LevelFileInfoUrl);
+}
+
+}  // namespace
+}  // namespace mirabu

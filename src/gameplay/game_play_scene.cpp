@@ -606,26 +606,31 @@ void GamePlayScene::OnContinueButtonPressed() {
 
     if (currentGameMode == 1) board_links::PlayEarnedCoinAnimation();
 
-    bool rateOpened = false;
-    if (Player* player = Player::Instance()) {
-        if (player->rateMode() == 1 && (currentLevel > 12 || currentGameMode != 1)) {
-            board_links::OpenRateDialog();
-            rateOpened = true;
-        }
+    Player* player = Player::Instance();
+    const int rateMode = player ? player->rateMode() : 0;
+    try {
+        const ContinueOutcome next = ContinueRules(counterForAds, rateMode, currentGameMode, currentLevel,
+                                                   [] { return board_links::IsThereAnyAdsReady(); });
+        counterForAds = next.counterForAds;
+        if (next.openRateDialog) board_links::OpenRateDialog();
+        if (next.showAd) board_links::ShowAds();
+    } catch (...) {
+        // An ad that fails to show must not stop the next level.
     }
+}
 
+GamePlayScene::ContinueOutcome GamePlayScene::ContinueRules(int counterForAds, int rateMode, int gameMode,
+                                                            int enteredLevel, const std::function<bool()>& adReady) {
+    ContinueOutcome out;
+    out.counterForAds = counterForAds;
+    out.openRateDialog = rateMode == 1 && (enteredLevel > 12 || gameMode != 1);
     if (counterForAds < 9) {
-        ++counterForAds;
-    } else if (!rateOpened && currentLevel >= 10) {
-        try {
-            if (board_links::IsThereAnyAdsReady()) {
-                counterForAds = 0;
-                board_links::ShowAds();
-            }
-        } catch (...) {
-            // An ad that fails to show must not stop the next level.
-        }
+        ++out.counterForAds;
+    } else if (!out.openRateDialog && enteredLevel >= 10 && adReady()) {
+        out.counterForAds = 0;
+        out.showAd = true;
     }
+    return out;
 }
 
 void GamePlayScene::OnSpaceKeyPressed() {
@@ -660,7 +665,7 @@ void GamePlayScene::onUpdate() {
         currentSubLevel == 0 && (currentLevel == 5 || currentLevel == 8)) {
         watchAdsDialogCounter -= dt;
         lastInputCounter = std::max(0.0f, lastInputCounter - dt);
-        if (lastInputCounter <= 0.0f && watchAdsDialogCounter < 0.0f && board_links::IsThereAnyRewardedAdsReady()) {
+        if (SkipOfferDue() && board_links::IsThereAnyRewardedAdsReady()) {
             if (board_links::OpenSkipWatchAdsDialog()) shownSkipWatchAdsDialogDialog = true;
         }
     }

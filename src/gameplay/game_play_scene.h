@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -120,12 +121,24 @@ public:
     void DoneContinueButtonTween();
     void OnContinueButtonPressed();
     void OnSpaceKeyPressed();
+    // What Continue does after entering the next level: the rate prompt, then at most
+    // one interstitial per ten Continues. `adReady` is asked only when an ad may be shown.
+    struct ContinueOutcome {
+        bool openRateDialog = false;
+        bool showAd = false;
+        int counterForAds = 0;
+    };
+    static ContinueOutcome ContinueRules(int counterForAds, int rateMode, int gameMode, int enteredLevel,
+                                         const std::function<bool()>& adReady);
     // After "Connection Lost": runs the login sync again and, once it succeeds, goes on
     // with the won panel.
     void OnRetrySyncButtonPressed();
 
     // --- Modes and the loop ---
     bool CanExit() const;
+    // The skip offer's timers have run out: its time on the level has passed and the
+    // player has been quiet for long enough.
+    bool SkipOfferDue() const { return lastInputCounter <= 0.0f && watchAdsDialogCounter < 0.0f; }
     void OnPicture1Pressed();
     void OnPicture2Pressed();
     void OnRateButtonPressed();

@@ -22,11 +22,11 @@ struct Rgb {
     int r, g, b;
 };
 Rgb rgb(std::uint32_t p) { return {int((p >> 16) & 255), int((p >> 8) & 255), int(p & 255)}; }
-testing::AssertionResult near(std::uint32_t p, Rgb want, int tol = 3) {
+::testing::AssertionResult near(std::uint32_t p, Rgb want, int tol = 3) {
     const Rgb got = rgb(p);
     if (std::abs(got.r - want.r) <= tol && std::abs(got.g - want.g) <= tol && std::abs(got.b - want.b) <= tol)
-        return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "pixel " << got.r << "," << got.g << "," << got.b << " wanted "
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "pixel " << got.r << "," << got.g << "," << got.b << " wanted "
                                        << want.r << "," << want.g << "," << want.b;
 }
 
@@ -78,7 +78,7 @@ TEST_F(RendererTest, LaterSiblingsAndChildrenDrawOnTop) {
     b.setActive(false);
     frame();
     EXPECT_TRUE(near(at(-20, 0), {0, 255, 0}));
-    EXPECT_TRUE(near(at(40, 0), {255, 0, 0}));
+    EXPECT_TRUE(near(at(10, 0), {255, 0, 0}));
 }
 
 TEST_F(RendererTest, ColourFadeAndButtonStatesTintTheSubtree) {
@@ -105,7 +105,7 @@ TEST_F(RendererTest, ColourFadeAndButtonStatesTintTheSubtree) {
         Node& b = box(root, "button", {}, {100, 100}, c.color);
         b.image()->setFadeAlpha(c.fade);
         // A child look proves the tint reaches the whole subtree.
-        Node& label = box(b, "label", {0, 30, 0}, {20, 20}, c.color);
+        Node& label = box(b, "label", {0, 80, 0}, {20, 20}, c.color);  // beside, not over
         label.image()->setFadeAlpha(c.fade);
         if (c.button) {
             host::Button& button = b.addButton();
@@ -115,7 +115,7 @@ TEST_F(RendererTest, ColourFadeAndButtonStatesTintTheSubtree) {
         }
         target.draw(root);
         EXPECT_TRUE(near(at(0, 0), c.centre));
-        EXPECT_TRUE(near(at(0, 30), c.centre));
+        EXPECT_TRUE(near(at(0, 80), c.centre));
         EXPECT_TRUE(near(at(49, 0), c.nearEdge));
     }
 }

@@ -40,6 +40,7 @@ struct Raster {
     int marginTop = 0;
     long lastUsed = 0;
     long long bytes = 0;
+    bool opaque = false;  // every pixel fully opaque: copied without blending when untinted
 };
 
 // What one node drew last frame, so that a size that changes every frame (a scale tween)
@@ -49,6 +50,7 @@ struct Slot {
     std::string key;
     int w = 0;
     int h = 0;
+    bool resized = false;  // the size changed in the frame this slot was last drawn
 };
 
 struct Memo {
@@ -220,25 +222,42 @@ struct Renderer::Impl {
         r.marginLeft = marginL;
         r.marginTop = marginT;
         r.bytes = 4LL * surface->w * surface->h;
+        r.opaque = isOpaque(surface);
         SDL_FreeSurface(surface);
         return r;
     }
 
+    static bool isOpaque(SDL_Surface* s) {
+        if (!s->format->Amask) return true;
+        if (SDL_MUSTLOCK(s)) return false;
+        for (int y = 0; y < s->h; ++y) {
+            const auto* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+            for (int x = 0; x < s->w; ++x) {
+                Uint32 v;
+                std::memcpy(&v, row + 4 * x, 4);
+                if ((v & s->format->Amask) != s->format->Amask) return false;
+            }
+        }
+        return true;
+    }
+
     // The raster of `look` at `w` × `h`, made by `make` when missing. While the node's size
-    // keeps changing, the node's previous raster is drawn scaled instead (when it is within
-    // a modest factor), and the exact one is made once the size has settled.
+    // keeps changing frame after frame (an animation), its previous raster is drawn scaled
+    // instead, within a modest factor, and the exact one is made once the size settles. A
+    // single change (a new font size) gets its exact raster at once.
     template <class Make>
     Raster* acquire(Slot& slot, const std::string& look, int w, int h, int& counter, Make&& make) {
         std::string key = sizedKey(look, w, h);
         auto it = cache.find(key);
         if (it == cache.end()) {
-            const bool moving = slot.look == look && (slot.w != w || slot.h != h);
-            if (moving) {
+            const bool resized = slot.look == look && (slot.w != w || slot.h != h);
+            if (resized && slot.resized) {
                 auto prev = cache.find(slot.key);
                 if (prev != cache.end() && closeEnough(w, prev->second.nominalW) &&
                     closeEnough(h, prev->second.nominalH)) {
                     slot.w = w;
                     slot.h = h;
+                    slot.resized = true;
                     prev->second.lastUsed = frame;
                     return &prev->second;
                 }
@@ -246,13 +265,14 @@ struct Renderer::Impl {
             Raster r = make();
             ++counter;
             if (!r.texture) {
-                slot = Slot{look, key, w, h};
+                slot = Slot{look, key, w, h, resized};
                 return nullptr;
             }
             stats.cachedBytes += r.bytes;
             it = cache.emplace(std::move(key), r).first;
         }
-        slot = Slot{look, it->first, w, h};
+        const bool resized = slot.look == look && (slot.w != w || slot.h != h);
+        slot = Slot{look, it->first, w, h, resized};
         it->second.lastUsed = frame;
         return &it->second;
     }
@@ -295,10 +315,16 @@ struct Renderer::Impl {
 
     void copy(const Raster& r, float x, float y, float w, float h, const Tint& tint) {
         applyTint(r.texture, tint);
-        // Drawn at its own size, a raster lands on whole pixels so it stays crisp.
-        if (std::abs(w - r.texW) < 0.01f && std::abs(h - r.texH) < 0.01f) {
-            x = std::floor(x + 0.5f);
-            y = std::floor(y + 0.5f);
+        // An opaque raster drawn untinted replaces what lies under it: no blending needed,
+        // which on the software target is several times faster.
+        SDL_SetTextureBlendMode(r.texture, r.opaque && byte(tint.a) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        // Within a pixel of its own size, a raster is drawn at its own size on whole pixels:
+        // it stays crisp, and the copy needs no scaling.
+        if (std::abs(w - r.texW) <= 1.0f && std::abs(h - r.texH) <= 1.0f) {
+            x = std::floor(x + (w - r.texW) * 0.5f + 0.5f);
+            y = std::floor(y + (h - r.texH) * 0.5f + 0.5f);
+            w = float(r.texW);
+            h = float(r.texH);
         }
         const SDL_FRect dst{x, y, w, h};
         SDL_RenderCopyF(sdl, r.texture, nullptr, &dst);
@@ -313,21 +339,6 @@ struct Renderer::Impl {
         ++stats.drawCalls;
     }
 
-    // A plain vertical gradient needs no raster: two triangles with vertex colours.
-    void gradientRect(float x, float y, float w, float h, const host::Color& top,
-                      const host::Color& bottom, const Tint& tint) {
-        auto col = [&](const host::Color& c) {
-            return SDL_Color{byte(c.r * tint.r), byte(c.g * tint.g), byte(c.b * tint.b), byte(c.a * tint.a)};
-        };
-        const SDL_Color t = col(top), b = col(bottom);
-        const SDL_Vertex v[4] = {{{x, y}, t, {0, 0}},
-                                 {{x + w, y}, t, {0, 0}},
-                                 {{x + w, y + h}, b, {0, 0}},
-                                 {{x, y + h}, b, {0, 0}}};
-        const int idx[6] = {0, 1, 2, 0, 2, 3};
-        SDL_RenderGeometry(sdl, nullptr, v, 4, idx, 6);
-        ++stats.drawCalls;
-    }
 
     void drawImage(const host::Node& node, const host::Image& img, Memo& memo, const Tint& tint,
                    float x, float y, float w, float h) {
@@ -365,10 +376,33 @@ struct Renderer::Impl {
         if (shape.kind == host::Shape::Kind::None ||
             (shape.kind == host::Shape::Kind::RoundRect && shape.radius <= 0.0f &&
              shape.strokeWidth <= 0.0f && shape.shadowOffset <= 0.0f)) {
-            if (shape.kind == host::Shape::Kind::None)
-                fillRect(x, y, w, h, t);
-            else
-                gradientRect(x, y, w, h, shape.fill, shape.fillBottom, t);
+            if (shape.kind == host::Shape::Kind::None || shape.fill == shape.fillBottom) {
+                fillRect(x, y, w, h, shape.kind == host::Shape::Kind::None ? t : t * shape.fill);
+                return;
+            }
+            // A gradient panel is rasterised at its size: drawing it is then a plain copy,
+            // which an opaque backdrop makes the cheapest draw of the frame.
+            const int pw = roundPx(w), ph = roundPx(h);
+            std::string look = "grad:";
+            appendColor(look, shape.fill);
+            appendColor(look, shape.fillBottom);
+            Raster* r = acquire(memo.image, look, pw, ph, stats.imagesRasterised, [&] {
+                SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, pw, ph, 32, SDL_PIXELFORMAT_ARGB8888);
+                if (s) {
+                    for (int row = 0; row < ph; ++row) {
+                        const float k = ph > 1 ? float(row) / float(ph - 1) : 0.0f;
+                        auto mixc = [&](float a, float b) { return byte(a + (b - a) * k); };
+                        const Uint32 v = (Uint32(mixc(shape.fill.a, shape.fillBottom.a)) << 24) |
+                                         (Uint32(mixc(shape.fill.r, shape.fillBottom.r)) << 16) |
+                                         (Uint32(mixc(shape.fill.g, shape.fillBottom.g)) << 8) |
+                                         Uint32(mixc(shape.fill.b, shape.fillBottom.b));
+                        auto* line = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + row * s->pitch);
+                        std::fill(line, line + pw, v);
+                    }
+                }
+                return makeRaster(s, pw, ph, 0, 0);
+            });
+            if (r) copy(*r, x, y, w, h, t);
             return;
         }
         const host::Vec2 own = node.size();

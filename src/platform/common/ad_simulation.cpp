@@ -340,7 +340,7 @@ void AdSimulation::Core::update(float dt) {
     auto deliveries = std::exchange(due, {});
     for (auto& d : deliveries) d();
 
-    auto ready = std::partition(loads.begin(), loads.end(), [](Load& l) { return --l.framesLeft >= 0; });
+    auto ready = std::partition(loads.begin(), loads.end(), [](Load& l) { return --l.framesLeft > 0; });
     std::vector<Load> completed(ready, loads.end());
     loads.erase(ready, loads.end());
     for (auto& l : completed) completeLoad(l);

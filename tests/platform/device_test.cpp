@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <climits>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <thread>
+
+#include "platform/common/device_services.h"
+#include "test_support.h"
+
+namespace mirabu::platform {
+namespace {
+
+using testing::CapturedLog;
+using testing::TempDir;
+
+DeviceServices Seeded(std::uint32_t seed) {
+    DeviceSettings s;
+    s.seed = seed;
+    return DeviceServices(s);
+}
+
+TEST(DeviceServices, SameSeedSameDraws) {
+    auto a = Seeded(7), b = Seeded(7), c = Seeded(8);
+    bool differs = false;
+    for (int i = 0; i < 100; ++i) {
+        float va = a.randomValue();
+        EXPECT_EQ(va, b.randomValue());
+        EXPECT_EQ(a.randomRange(0, 1000), b.randomRange(0, 1000));
+        differs |= va != c.randomValue();
+    }
+    EXPECT_TRUE(differs);
+    EXPECT_EQ(a.seed(), 7u);
+}
+
+TEST(DeviceServices, RandomValueStaysInTheHalfOpenUnitRange) {
+    auto d = Seeded(1);
+    double sum = 0;
+    constexpr int n = 200000;
+    for (int i = 0; i < n; ++i) {
+        float v = d.randomValue();
+        ASSERT_GE(v, 0.0f);
+        ASSERT_LT(v, 1.0f);
+        sum += v;
+    }
+    EXPECT_NEAR(sum / n, 0.5, 0.01);
+}
+
+TEST(DeviceServices, RandomRangeCoversItsRangeEvenlyAndEmptyRangesGiveTheMinimum) {
+    auto d = Seeded(2);
+    struct Case { int min, max; };
+    for (auto [min, max] : {Case{5, 5}, Case{5, 4}, Case{INT_MAX, INT_MIN}}) EXPECT_EQ(d.randomRange(min, max), min);
+    // Eleven entries as the sibling-game list: every index is drawn about as often.
+    int counts[11] = {};
+    constexpr int n = 110000;
+    for (int i = 0; i < n; ++i) {
+        int r = d.randomRange(0, 11);
+        ASSERT_GE(r, 0);
+        ASSERT_LT(r, 11);
+        ++counts[r];
+    }
+    for (int c : counts) EXPECT_NEAR(c, n / 11, n / 11 * 0.05);
+    for (int i = 0; i < 1000; ++i) {
+        int wide = d.randomRange(INT_MIN, INT_MAX);  // a span that needs 32 bits
+        EXPECT_LT(wide, INT_MAX);
+        int neg = d.randomRange(-3, -1);
+        EXPECT_TRUE(neg == -3 || neg == -2);
+    }
+}
+
+TEST(DeviceServices, HostSuppliesSizeClockAndLinkHandling) {
+    DeviceSettings s;
+    s.applicationId = "com.mirabu.wordpics.amazon";
+    s.platform = host::Platform::Android;
+    DeviceServices d(s);
+    EXPECT_EQ(d.screenWidth(), 0);  // no window yet
+    EXPECT_EQ(d.applicationId(), "com.mirabu.wordpics.amazon");
+    EXPECT_EQ(d.platform(), host::Platform::Android);
+    EXPECT_GT(d.utcNowMillis(), 1577836800000LL);  // the system clock: after 2020
+
+    int w = 1242, h = 2208;
+    std::int64_t now = 1000;
+    std::vector<std::string> handed;
+    d.setScreenSize([&] { return std::pair{w, h}; });
+    d.setClock([&] { return now; });
+    d.setUrlOpener([&](const std::string& url) { handed.push_back(url); });
+    EXPECT_EQ(d.screenWidth(), 1242);
+    EXPECT_EQ(d.screenHeight(), 2208);
+    w = 2208;
+    now = 5000;
+    EXPECT_EQ(d.screenWidth(), 2208);
+    EXPECT_EQ(d.utcNowMillis(), 5000);
+    d.openUrl("market://details?id=com.example");
+    EXPECT_EQ(handed, std::vector<std::string>{"market://details?id=com.example"});
+    EXPECT_EQ(d.openedUrls(), handed);
+    EXPECT_EQ(DeviceServices().applicationId(), "com.mirabu.wordpics");
+    EXPECT_EQ(DeviceServices().platform(), host::Platform::Desktop);
+}
+
+TEST(DesktopUrlOpener, OnlyWebMailAndStoreLinksPass) {
+    struct Case { const char* url; bool allowed; };
+    for (auto [url, allowed] : {Case{"https://example.org/a?b=1", true}, Case{"HTTP://example.org", true},
+                                Case{"mailto:help@example.org?subject=Hi", true},
+                                Case{"market://details?id=com.example", true},
+                                Case{"amzn://apps/android?p=com.example", true},
+                                Case{"file:///etc/passwd", false}, Case{"javascript:alert(1)", false},
+                                Case{"-h", false}, Case{"example.org", false}, Case{"", false},
+                                Case{"https://example.org/\nsecond", false}, Case{"httpsx://example.org", false}}) {
+        EXPECT_EQ(DesktopUrlOpener::Allowed(url), allowed) << url;
+    }
+}
+
+TEST(DesktopUrlOpener, LinkIsOneArgumentAndNeverReachesAShell) {
+    TempDir dir;
+    std::string out = dir.file("argv.txt");
+    std::string script = dir.file("fake-opener");
+    {
+        std::ofstream f(script);
+        f << "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '" << out << "'\n";
+    }
+    chmod(script.c_str(), 0700);
+
+    CapturedLog log;
+    DesktopUrlOpener opener(&log, script);
+    std::string url = "https://example.org/?q=a;touch${IFS}" + dir.file("pwned") + "&x=$(id)`id` 'quoted'";
+    ASSERT_TRUE(opener.open(url));
+    std::string seen;
+    for (int i = 0; i < 5000 && seen.empty(); ++i) {
+        std::ifstream in(out);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        seen = ss.str();
+        if (seen.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(seen, "1|" + url);
+    EXPECT_FALSE(std::ifstream(dir.file("pwned")).good());
+
+    EXPECT_FALSE(opener.open("file:///etc/passwd"));
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("file:///etc/passwd"), std::string::npos);
+
+    DesktopUrlOpener missing(&log, dir.file("no-such-program"));
+    EXPECT_FALSE(missing.open("https://example.org"));
+    EXPECT_EQ(log.lines.size(), 2u);
+}
+
+}  // namespace
+}  // namespace mirabu::platform

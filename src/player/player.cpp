@@ -360,6 +360,81 @@ bool Player::TakeLoginReply(const host::JsonDocument& reply) {
     return true;
 }
 
+// ---- Friends and scores ----
+
+host::JsonRef Player::FriendAt(std::int32_t friendIndex) const {
+    if (!_facebookFriends || friendIndex < 0) return {};
+    return friendsList_[std::size_t(friendIndex)];
+}
+
+std::int32_t Player::GetNumberOfFacebookFriends() const {
+    return _facebookFriends ? std::int32_t(friendsList_.count()) : -1;
+}
+
+std::string Player::GetFriendUidAtIndex(std::int32_t friendIndex) const { return FriendAt(friendIndex)["id"].text(); }
+
+std::int32_t Player::GetFriendScoreAtIndex(std::int32_t friendIndex) const {
+    return server::ReadInt(FriendAt(friendIndex)["score"]).value_or(0);
+}
+
+std::string Player::GetFacebookName(std::string_view fbuid) const {
+    if (fbuid == _facebookUid) return _facebookName;
+    if (!_facebookFriends) return "";
+    for (std::size_t i = 0; i < friendsList_.count(); ++i)
+        if (friendsList_[i]["id"].text() == fbuid) return friendsList_[i]["name"].text();
+    return "";
+}
+
+void Player::RequestFriendScores() {
+    if (!services_ || !_facebookFriends) return;
+    requestingFriendScores = true;
+    std::vector<std::string> ids;
+    for (std::size_t i = 0; i < friendsList_.count(); ++i) {
+        ids.push_back(friendsList_[i]["id"].text());
+        friendsList_[i].set("score", "0");
+    }
+    scoreRequests_.emplace_back(services_->http,
+                                services_->http.postForm(GameConfig::FriendScoresUrl(), server::FriendScoresForm(ids)));
+    if (startRoutine_) startRoutine_(WaitForRequestFriendScores());
+}
+
+host::Task Player::WaitForRequestFriendScores() {
+    while (!PollFriendScores()) co_await host::WaitSeconds{1.0f};
+}
+
+bool Player::PollFriendScores() {
+    for (std::size_t i = 0; i < scoreRequests_.size();) {
+        if (!scoreRequests_[i].done()) {
+            ++i;
+            continue;
+        }
+        host::HttpRequest request = std::move(scoreRequests_[i]);
+        scoreRequests_.erase(scoreRequests_.begin() + std::ptrdiff_t(i));
+        requestingFriendScores = false;
+        auto reply = server::ParseReply(request.text(), server::kFriendScoresReply);
+        if (!reply || !_facebookFriends) continue;  // every score stays "0"
+        host::JsonRef scores = (*reply)["fss"];
+        for (std::size_t k = 0; k < friendsList_.count(); ++k) {
+            host::JsonRef score = scores[friendsList_[k]["id"].text()];
+            if (score.exists()) friendsList_[k].set("score", score.text());
+        }
+    }
+    return scoreRequests_.empty();
+}
+
+void Player::TakeFacebookFriendsReply(std::string_view body) {
+    host::JsonDocument doc = host::JsonDocument::Parse(body);
+    if (!doc["data"].isArray()) return;
+    _facebookFriends = std::move(doc);
+    friendsList_ = (*_facebookFriends)["data"];
+    RequestFriendScores();
+}
+
+void Player::TakeFacebookNameReply(std::string_view body) {
+    host::JsonDocument doc = host::JsonDocument::Parse(body);
+    if (doc["name"].exists()) _facebookName = doc["name"].text();
+}
+
 void RegisterPlayerBehaviours(host::BehaviourRegistry& registry) { registry.add<Player>("Player"); }
 
 }  // namespace mirabu

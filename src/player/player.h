@@ -107,6 +107,23 @@ public:
     bool IsSyncing() const { return syncing; }
     bool GotSyncError() const { return syncError; }
 
+    // Friends and their scores, for the ranking. The list and the own name come from the
+    // social network, whose side lies outside this version; the scores from the game server.
+    std::int32_t GetNumberOfFacebookFriends() const;  // -1 while there is no list
+    std::string GetFriendUidAtIndex(std::int32_t friendIndex) const;
+    std::int32_t GetFriendScoreAtIndex(std::int32_t friendIndex) const;  // 0 unless a decimal
+    std::string GetFacebookName(std::string_view fbuid) const;
+    bool IsRequestingFriendScores() const { return requestingFriendScores; }
+    // Asks the game server for the friends' scores; every score reads "0" until it arrives.
+    void RequestFriendScores();
+    // One look of the friend-scores routine; true when no request is left in flight.
+    bool PollFriendScores();
+    // What the social network's replies do once they arrive: the friends list ("data", an
+    // array of objects with "id" and "name"; starts the score request) and the own name
+    // ("name"). A reply without its member changes nothing.
+    void TakeFacebookFriendsReply(std::string_view body);
+    void TakeFacebookNameReply(std::string_view body);
+
     // The level count that random mode draws from; the level catalogue by default.
     // Tests and tools may supply their own.
     void SetLevelCountSource(std::function<std::int32_t()> source) { levelCount_ = std::move(source); }
@@ -127,6 +144,8 @@ protected:
 
 private:
     host::Task WaitForRequest();
+    host::Task WaitForRequestFriendScores();
+    host::JsonRef FriendAt(std::int32_t friendIndex) const;
     bool TakeLoginReply(const host::JsonDocument& reply);
     std::int32_t* SubLevelOf(std::int32_t gameMode);
     std::int32_t* BombCountOf(std::int32_t gameMode);
@@ -160,6 +179,8 @@ private:
     std::int32_t _adsCounter = 5;
 
     std::vector<host::HttpRequest> loginRequests_;  // login syncs in flight, oldest first
+    std::vector<host::HttpRequest> scoreRequests_;  // friend-scores requests in flight
+    host::JsonRef friendsList_;                      // the array inside _facebookFriends
     std::optional<host::Services> services_;  // the host's services (borrowed) for the run
     RoutineStarter startRoutine_;
     std::function<std::int32_t()> levelCount_;

@@ -20,7 +20,7 @@ void GameConfig::ResetToDefaults() {
     AndroidAdmobRewardedID = "test-std-rewarded-0000";
     AmazonAdmobInterstitialID = "test-amz-interstitial-0000";
     AmazonAdmobRewardedID = "test-amz-rewarded-0000";
-    AdTestDevices = {"TEST-DEVICE-0000"};
+    AdTestDeviceIds = {"TEST-DEVICE-0001", "TEST-DEVICE-0002"};
     ContentBaseUrl = "https://content.mirabu.example";
     SocialSiteBaseUrl = "https://social.mirabu.example";
     SocialGraphBaseUrl = "https://graph.social.mirabu.example";

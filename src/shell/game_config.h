@@ -27,7 +27,8 @@ public:
     static inline std::string AndroidAdmobRewardedID = "test-std-rewarded-0000";
     static inline std::string AmazonAdmobInterstitialID = "test-amz-interstitial-0000";
     static inline std::string AmazonAdmobRewardedID = "test-amz-rewarded-0000";
-    static inline std::vector<std::string> AdTestDevices = {"TEST-DEVICE-0000"};
+    // Test-device ids of the ad network (the "SIMULATOR" marker is added by the ad broker).
+    static inline std::vector<std::string> AdTestDeviceIds = {"TEST-DEVICE-0001", "TEST-DEVICE-0002"};
 
     // Scheme and host of the online services; paths are appended by their users.
     static inline std::string GameServerBaseUrl = "https://game.mirabu.example";

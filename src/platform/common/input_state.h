@@ -13,6 +13,8 @@ public:
     // Start of a frame, before the host feeds this frame's events: forgets what went down,
     // went up and was typed in the previous frame.
     void beginFrame();
+    // A key's down edge. Repeated downs of a held key (auto-repeat) are not new presses;
+    // a host that wants repeats to act sends release() and press() for each.
     void press(host::Key key);
     void release(host::Key key);
     void type(char32_t codePoint);

@@ -158,7 +158,7 @@ void buildBoard(Board& b, BenchResources& res) {
     Node& bg = place(screen, "background", 0, 0, 1242, 2208);
     bg.addImage().setShape(shape(K::RoundRect, 0, 0x5BC8F5, 0x7A5CF0));
     Node& bubbles = place(screen, "bubbles", 0, 0, 1242, 2208);
-    (void)bubbles;
+    if (auto t = res.loadTexture("ui/backdrop-bubbles")) bubbles.addImage().setSprite(res.createSprite(t));
 
     Node& bar = place(screen, "TopBar", 0, 1034, 1242, 140);
     bar.addImage().setColor(Color::Rgb(0x3B2E7E, 0.4f));

@@ -148,17 +148,18 @@ TEST_F(TextCacheTest, RasterisesOnlyWhatChanged) {
     t.setFontSize(120);
     EXPECT_EQ(frame().textsRasterised, 1);
 
-    // Without an outline the colour is applied when drawing: no new raster, new pixels.
     t.setColor(Color{1, 0, 0, 1});
-    EXPECT_EQ(frame().textsRasterised, 0);
+    EXPECT_EQ(frame().textsRasterised, 1);
     EXPECT_TRUE(near(at(0, 0), {255, 0, 0}, 40));
-
-    // With an outline the colours are in the raster, so a colour change must make a new one.
     t.setOutline(Color{0, 0, 1, 1}, 4);
     EXPECT_EQ(frame().textsRasterised, 1);
     t.setColor(Color{0, 1, 0, 1});
     EXPECT_EQ(frame().textsRasterised, 1);
     EXPECT_TRUE(near(at(0, 0), {0, 255, 0}, 40));
+    // A fade is applied when drawing.
+    t.setFadeAlpha(0.5f);
+    EXPECT_EQ(frame().textsRasterised, 0);
+    EXPECT_TRUE(near(at(0, 0), {0, 128, 0}, 40));
     EXPECT_EQ(frame().textsRasterised, 0);
 }
 

@@ -41,7 +41,16 @@ struct Raster {
     long lastUsed = 0;
     long long bytes = 0;
     bool opaque = false;  // every pixel fully opaque: copied without blending when untinted
+    // Large rasters are classified in square tiles, so that drawing skips what is fully
+    // transparent and copies what is fully opaque without blending (the backdrop's
+    // bubbles, a panel's inside). Empty unless the raster is large.
+    std::vector<std::uint8_t> tiles;  // kTileEmpty / kTileOpaque / kTileMixed, row-major
+    int tilesX = 0;
+    int tilesY = 0;
 };
+
+constexpr int kTile = 64;  // pixels
+constexpr std::uint8_t kTileEmpty = 0, kTileOpaque = 1, kTileMixed = 2;
 
 // What one node drew last frame, so that a size that changes every frame (a scale tween)
 // reuses the previous raster instead of making a new one each frame.
@@ -125,6 +134,8 @@ struct Renderer::Impl {
     std::unordered_map<std::string, std::pair<int, int>> naturalSizes;
     RenderStats stats;
     long frame = 0;
+    int frameW = 0, frameH = 0;
+    bool clearPending = false;  // the frame's clear waits for its first draw
 
     Impl(SDL_Renderer* r, host::Resources& res) : sdl(r), resources(res) {
         ttfReady = TTF_Init() == 0;
@@ -222,23 +233,43 @@ struct Renderer::Impl {
         r.marginLeft = marginL;
         r.marginTop = marginT;
         r.bytes = 4LL * surface->w * surface->h;
-        r.opaque = isOpaque(surface);
+        classify(surface, r);
         SDL_FreeSurface(surface);
         return r;
     }
 
-    static bool isOpaque(SDL_Surface* s) {
-        if (!s->format->Amask) return true;
-        if (SDL_MUSTLOCK(s)) return false;
+    // Sets r.opaque, and the tiles of a large raster. The surface is 32-bit with alpha.
+    static void classify(SDL_Surface* s, Raster& r) {
+        const Uint32 amask = s->format->Amask;
+        if (!amask) {
+            r.opaque = true;
+            return;
+        }
+        if (SDL_MUSTLOCK(s) || s->format->BytesPerPixel != 4) return;
+        const bool tiled = s->w * s->h >= 4 * kTile * kTile;
+        if (tiled) {
+            r.tilesX = (s->w + kTile - 1) / kTile;
+            r.tilesY = (s->h + kTile - 1) / kTile;
+            r.tiles.assign(std::size_t(r.tilesX) * r.tilesY, 0);
+        }
+        // Per tile: bit 0 = some pixel not transparent, bit 1 = some pixel not opaque.
+        std::vector<std::uint8_t> seen(tiled ? r.tiles.size() : 1, 0);
         for (int y = 0; y < s->h; ++y) {
-            const auto* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+            const int ty = tiled ? y / kTile : 0;
             for (int x = 0; x < s->w; ++x) {
-                Uint32 v;
-                std::memcpy(&v, row + 4 * x, 4);
-                if ((v & s->format->Amask) != s->format->Amask) return false;
+                const Uint32 a = row[x] & amask;
+                const std::uint8_t bits = (a != 0 ? 1 : 0) | (a != amask ? 2 : 0);
+                seen[tiled ? std::size_t(ty) * r.tilesX + x / kTile : 0] |= bits;
             }
         }
-        return true;
+        bool opaque = true;
+        for (std::size_t i = 0; i < seen.size(); ++i) {
+            if (seen[i] & 2) opaque = false;
+            if (tiled) r.tiles[i] = !(seen[i] & 1) ? kTileEmpty : (seen[i] & 2) ? kTileMixed : kTileOpaque;
+        }
+        r.opaque = opaque;
+        if (opaque) r.tiles.clear();
     }
 
     // The raster of `look` at `w` × `h`, made by `make` when missing. While the node's size
@@ -313,6 +344,17 @@ struct Renderer::Impl {
         SDL_SetTextureAlphaMod(t, byte(tint.a));
     }
 
+    // Called before each draw. When the frame's first draw is an opaque copy over the whole
+    // window (the backdrop), the clear would be overwritten at once and is skipped.
+    void beforeDraw(bool opaqueOverWindow = false) {
+        if (!clearPending) return;
+        clearPending = false;
+        if (opaqueOverWindow) return;
+        SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(sdl, 0x3B, 0x2E, 0x7E, 0xFF);
+        SDL_RenderClear(sdl);
+    }
+
     void copy(const Raster& r, float x, float y, float w, float h, const Tint& tint) {
         applyTint(r.texture, tint);
         // An opaque raster drawn untinted replaces what lies under it: no blending needed,
@@ -325,16 +367,52 @@ struct Renderer::Impl {
             y = std::floor(y + (h - r.texH) * 0.5f + 0.5f);
             w = float(r.texW);
             h = float(r.texH);
+            if (!r.tiles.empty()) {
+                beforeDraw();
+                copyTiles(r, int(x), int(y), byte(tint.a) == 255);
+                return;
+            }
         }
+        beforeDraw(r.opaque && byte(tint.a) == 255 && x <= 0 && y <= 0 && x + w >= frameW && y + h >= frameH);
         const SDL_FRect dst{x, y, w, h};
         SDL_RenderCopyF(sdl, r.texture, nullptr, &dst);
         ++stats.drawCalls;
+    }
+
+    // Draws a tiled raster at its own size: runs of tiles of one kind in a row are one copy;
+    // empty tiles are skipped, opaque ones are copied without blending when untinted.
+    void copyTiles(const Raster& r, int x, int y, bool untinted) {
+        for (int ty = 0; ty < r.tilesY; ++ty) {
+            int tx = 0;
+            while (tx < r.tilesX) {
+                std::uint8_t kind = r.tiles[std::size_t(ty) * r.tilesX + tx];
+                if (kind == kTileOpaque && !untinted) kind = kTileMixed;
+                int end = tx + 1;
+                while (end < r.tilesX) {
+                    std::uint8_t k = r.tiles[std::size_t(ty) * r.tilesX + end];
+                    if (k == kTileOpaque && !untinted) k = kTileMixed;
+                    if (k != kind) break;
+                    ++end;
+                }
+                if (kind != kTileEmpty) {
+                    const int sx = tx * kTile, sy = ty * kTile;
+                    const int sw = std::min(end * kTile, r.texW) - sx, sh = std::min(kTile, r.texH - sy);
+                    const SDL_Rect src{sx, sy, sw, sh};
+                    const SDL_Rect dst{x + sx, y + sy, sw, sh};
+                    SDL_SetTextureBlendMode(r.texture, kind == kTileOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+                    SDL_RenderCopy(sdl, r.texture, &src, &dst);
+                    ++stats.drawCalls;
+                }
+                tx = end;
+            }
+        }
     }
 
     void fillRect(float x, float y, float w, float h, const Tint& c) {
         SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(sdl, byte(c.r), byte(c.g), byte(c.b), byte(c.a));
         const SDL_FRect rect{x, y, w, h};
+        beforeDraw(byte(c.a) == 255 && x <= 0 && y <= 0 && x + w >= frameW && y + h >= frameH);
         SDL_RenderFillRectF(sdl, &rect);
         ++stats.drawCalls;
     }
@@ -435,8 +513,9 @@ struct Renderer::Impl {
         host::Color outline;
     };
 
-    // Makes the raster of a text. Without an outline the glyphs are white and coloured by
-    // the texture's colour, so a colour change or tween costs no new raster.
+    // Makes the raster of a text in its colours. Baking the colour in (rather than colouring
+    // white glyphs when drawing) keeps the software copy on its fast path; a colour change
+    // makes a new raster.
     Raster rasteriseText(const TextLook& look) {
         TTF_Font* f = font(look.bold, look.fontPx, 0);
         if (!f) return {};
@@ -444,7 +523,7 @@ struct Renderer::Impl {
                           : look.align == host::TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                  : TTF_WRAPPED_ALIGN_CENTER;
         auto sdlColor = [](const host::Color& c) { return SDL_Color{byte(c.r), byte(c.g), byte(c.b), byte(c.a)}; };
-        const SDL_Color fg = look.outlinePx > 0 ? sdlColor(look.color) : SDL_Color{255, 255, 255, 255};
+        const SDL_Color fg = sdlColor(look.color);
         TTF_SetFontWrappedAlign(f, align);
         SDL_Surface* body = TTF_RenderUTF8_Blended_Wrapped(f, look.text.c_str(), fg, static_cast<Uint32>(look.wrapPx));
         if (!body) return {};
@@ -469,9 +548,9 @@ struct Renderer::Impl {
     std::string textKey(const TextLook& l) const {
         std::string s = l.bold ? "B" : "r";
         s += char('0' + int(l.align));
+        appendColor(s, l.color);
         if (l.outlinePx > 0) {
             s += "o" + std::to_string(l.outlinePx);
-            appendColor(s, l.color);
             appendColor(s, l.outline);
         }
         s += '|';
@@ -508,9 +587,8 @@ struct Renderer::Impl {
             look.outlinePx = std::max(1, static_cast<int>(std::lround(text.outlineWidth() * scale)));
         look.color = text.color();
         look.outline = text.outlineColor();
-        Tint t = tint * host::Color{1, 1, 1, text.fadeAlpha()};
-        if (look.outlinePx == 0) t = t * text.color();
-        if (t.a <= 0.0f) return;
+        const Tint t = tint * host::Color{1, 1, 1, text.fadeAlpha()};
+        if (t.a <= 0.0f || text.color().a <= 0.0f) return;
         Raster* r = acquire(memo.text, textKey(look), look.fontPx, std::max(look.wrapPx, 1),
                             stats.textsRasterised, [&] { return rasteriseText(look); });
         if (r) placeText(*r, look, x, y, w, h, t);
@@ -527,9 +605,10 @@ struct Renderer::Impl {
         const bool empty = input.text().empty();
         look.text = empty ? input.placeholder() : input.text();
         const host::Color ink = style ? style->color() : host::Color::Rgb(0x3B2E7E);
-        const host::Color shown = empty ? host::Color::Rgb(0x8A80B8) : ink;  // the placeholder is greyed
+        look.color = empty ? host::Color::Rgb(0x8A80B8) : ink;  // the placeholder is greyed
         const float pad = std::max(6.0f, look.fontPx * 0.35f);
         float textRight = x + pad;
+        beforeDraw();
         SDL_Rect clip{static_cast<int>(x), static_cast<int>(y), static_cast<int>(std::ceil(w)), static_cast<int>(std::ceil(h))};
         SDL_RenderSetClipRect(sdl, &clip);
         if (!look.text.empty()) {
@@ -541,7 +620,7 @@ struct Renderer::Impl {
                 // A long text keeps its end (and the caret) in view.
                 float tx = x + pad;
                 if (tx + tw > x + w - pad) tx = x + w - pad - tw;
-                copy(*r, tx, y + (h - th) * 0.5f, tw, th, tint * shown);
+                copy(*r, tx, y + (h - th) * 0.5f, tw, th, tint);
                 if (!empty) textRight = tx + tw;
             }
         }
@@ -609,6 +688,7 @@ struct Renderer::Impl {
             applyTint(r->texture, pt);
             const SDL_FRect dst{cx - w * 0.5f, cy - h * 0.5f, w, h};
             // Our particles turn counter-clockwise for positive degrees (y up); SDL's y is down.
+            beforeDraw();
             SDL_RenderCopyExF(sdl, r->texture, nullptr, &dst, -p.rotation, nullptr, SDL_FLIP_NONE);
             ++stats.drawCalls;
         }
@@ -646,10 +726,11 @@ struct Renderer::Impl {
         stats.textsRasterised = 0;
         stats.imagesRasterised = 0;
         stats.drawCalls = 0;
-        SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(sdl, 0x3B, 0x2E, 0x7E, 0xFF);
-        SDL_RenderClear(sdl);
+        frameW = width;
+        frameH = height;
+        clearPending = true;
         drawNode(root, View{1.0f, width * 0.5f, height * 0.5f}, Tint{});
+        beforeDraw();
         evict();
     }
 };

@@ -1,0 +1,462 @@
+#include "platform/sdl/desktop_host.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+
+#include "engine/engine.h"
+#include "host/activity.h"
+#include "platform/common/ad_simulation.h"
+#include "platform/common/debug_log.h"
+#include "platform/common/device_services.h"
+#include "platform/common/input_state.h"
+#include "platform/curl/curl_http.h"
+#include "platform/files/analytics_log.h"
+#include "platform/files/data_dir.h"
+#include "platform/files/file_prefs.h"
+#include "platform/render/renderer.h"
+#include "platform/sdl/sdl_audio.h"
+#include "shell/game_config.h"
+#include "shell/game_run.h"
+
+namespace mirabu::platform {
+namespace {
+
+constexpr float kMaxFrameSeconds = 0.25f;  // a stall (window dragged, debugger) is not game time
+
+long long monotonicNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec * 1000000000LL + ts.tv_nsec;
+}
+
+// The phone's move-to-back: on a desktop standing in for Android it minimises the window.
+class WindowActivity : public host::Activity {
+public:
+    WindowActivity(SDL_Window* window, bool android, host::Log& log) : window_(window), android_(android), log_(log) {}
+    void moveTaskToBack(bool) override {
+        if (android_) SDL_MinimizeWindow(window_);
+        else log_.line("activity: move to back ignored on the desktop");
+    }
+
+private:
+    SDL_Window* window_;  // borrowed
+    bool android_;
+    host::Log& log_;
+};
+
+std::optional<host::Key> keyOf(SDL_Keycode k) {
+    switch (k) {
+        case SDLK_SPACE: return host::Key::Space;
+        case SDLK_BACKSPACE: return host::Key::Backspace;
+        case SDLK_DELETE: return host::Key::Delete;
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK: return host::Key::Escape;
+        default: return std::nullopt;
+    }
+}
+
+std::optional<host::Key> keyNamed(const std::string& n) {
+    if (n == "space") return host::Key::Space;
+    if (n == "backspace") return host::Key::Backspace;
+    if (n == "delete") return host::Key::Delete;
+    if (n == "escape" || n == "back") return host::Key::Escape;
+    return std::nullopt;
+}
+
+// Decodes UTF-8 into code points; a broken sequence is skipped byte by byte.
+void decodeUtf8(const char* s, InputState& input) {
+    const auto* p = reinterpret_cast<const unsigned char*>(s);
+    while (*p) {
+        char32_t c = *p;
+        int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+        if (extra < 0) {
+            ++p;
+            continue;
+        }
+        c &= extra == 0 ? 0x7F : (0x3F >> extra);
+        int i = 1;
+        for (; i <= extra; ++i) {
+            if ((p[i] & 0xC0) != 0x80) break;
+            c = (c << 6) | (p[i] & 0x3F);
+        }
+        if (i <= extra) {
+            ++p;
+            continue;
+        }
+        p += extra + 1;
+        input.type(c);
+    }
+}
+
+// Default window: portrait 9:16 filling most of the display's height.
+std::pair<int, int> defaultWindowSize() {
+    SDL_Rect usable{0, 0, 1280, 800};
+    SDL_GetDisplayUsableBounds(0, &usable);
+    int h = static_cast<int>(usable.h * 0.9);
+    int w = h * 9 / 16;
+    if (w > usable.w * 0.9) {
+        w = static_cast<int>(usable.w * 0.9);
+        h = w * 16 / 9;
+    }
+    return {std::max(w, 180), std::max(h, 320)};
+}
+
+bool saveWindow(SDL_Renderer* r, const std::string& path, std::string* error) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(r, &w, &h);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    bool ok = s && SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0 &&
+              IMG_SavePNG(s, path.c_str()) == 0;
+    if (!ok && error) *error = SDL_GetError();
+    if (s) SDL_FreeSurface(s);
+    return ok;
+}
+
+// Runs a script between frames.
+class ScriptRunner {
+public:
+    ScriptRunner(DesktopScript script, host::Log& log) : script_(std::move(script)), log_(log) {}
+
+    struct Out {
+        bool quit = false;
+        std::string screenshot;
+    };
+
+    // Called once per frame before the events of the frame are handed on.
+    Out step(float dt, std::vector<engine::PointerEvent>& pointers, InputState& input) {
+        Out out;
+        for (auto& p : pendingUps_) pointers.push_back(p);
+        pendingUps_.clear();
+        for (auto k : pendingReleases_) input.release(k);
+        pendingReleases_.clear();
+        if (waitSeconds_ > 0) {
+            waitSeconds_ -= dt;
+            return out;
+        }
+        if (waitFrames_ > 0) {
+            --waitFrames_;
+            return out;
+        }
+        while (next_ < script_.commands.size()) {
+            const auto& c = script_.commands[next_++];
+            const auto num = [&](std::size_t i) { return std::stof(c.args.at(i)); };
+            if (c.verb == "wait") {
+                waitSeconds_ = num(0);
+                return out;
+            }
+            if (c.verb == "frames") {
+                waitFrames_ = static_cast<int>(num(0));
+                return out;
+            }
+            if (c.verb == "click" || c.verb == "down" || c.verb == "up") {
+                engine::PointerEvent e;
+                e.type = c.verb == "up" ? engine::PointerEvent::Type::Up : engine::PointerEvent::Type::Down;
+                e.x = num(0);
+                e.y = num(1);
+                pointers.push_back(e);
+                if (c.verb == "click") {
+                    e.type = engine::PointerEvent::Type::Up;
+                    pendingUps_.push_back(e);
+                }
+                return out;  // one pointer edge per frame, as a hand would
+            }
+            if (c.verb == "key") {
+                const host::Key k = *keyNamed(c.args.at(0));
+                input.press(k);
+                pendingReleases_.push_back(k);
+                return out;
+            }
+            if (c.verb == "type") {
+                decodeUtf8(c.args.at(0).c_str(), input);
+                return out;
+            }
+            if (c.verb == "screenshot") {
+                out.screenshot = c.args.at(0);
+                return out;
+            }
+            if (c.verb == "quit") {
+                out.quit = true;
+                return out;
+            }
+        }
+        return out;
+    }
+
+private:
+    DesktopScript script_;
+    host::Log& log_;
+    std::size_t next_ = 0;
+    float waitSeconds_ = 0;
+    int waitFrames_ = 0;
+    std::vector<engine::PointerEvent> pendingUps_;
+    std::vector<host::Key> pendingReleases_;
+};
+
+std::optional<std::string> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+}  // namespace
+
+bool DesktopScript::Parse(const std::string& text, DesktopScript& out, std::string* error) {
+    out.commands.clear();
+    std::istringstream in(text);
+    std::string line;
+    int n = 0;
+    auto fail = [&](const std::string& why) {
+        if (error) *error = "line " + std::to_string(n) + ": " + why;
+        return false;
+    };
+    while (std::getline(in, line)) {
+        ++n;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::istringstream words(line);
+        Command c;
+        c.line = n;
+        if (!(words >> c.verb) || c.verb[0] == '#') continue;
+        if (c.verb == "type") {
+            std::string rest;
+            std::getline(words, rest);
+            if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+            c.args.push_back(rest);
+            out.commands.push_back(std::move(c));
+            continue;
+        }
+        std::string a;
+        while (words >> a) c.args.push_back(a);
+        auto numbers = [&](std::size_t count) {
+            if (c.args.size() != count) return false;
+            for (auto& s : c.args) {
+                char* end = nullptr;
+                std::strtod(s.c_str(), &end);
+                if (end == s.c_str() || *end) return false;
+            }
+            return true;
+        };
+        const std::string& v = c.verb;
+        if ((v == "wait" || v == "frames") && !numbers(1)) return fail(v + " needs one number");
+        else if ((v == "click" || v == "down" || v == "up") && !numbers(2)) return fail(v + " needs X Y");
+        else if (v == "key" && (c.args.size() != 1 || !keyNamed(c.args[0])))
+            return fail("key needs space, backspace, delete or escape");
+        else if (v == "screenshot" && c.args.size() != 1) return fail("screenshot needs a file");
+        else if (v == "quit" && !c.args.empty()) return fail("quit takes nothing");
+        else if (v != "wait" && v != "frames" && v != "click" && v != "down" && v != "up" && v != "key" &&
+                 v != "screenshot" && v != "quit")
+            return fail("unknown command '" + v + "'");
+        out.commands.push_back(std::move(c));
+    }
+    return true;
+}
+
+int RunDesktop(const HostOptions& options) {
+    LogSettings logSettings;
+    DebugLog log(logSettings);
+
+    std::optional<ScriptRunner> script;
+    if (const char* path = std::getenv("MIRABU_DESKTOP_SCRIPT")) {
+        DesktopScript parsed;
+        std::string error;
+        const auto text = readFile(path);
+        if (!text || !DesktopScript::Parse(*text, parsed, &error)) {
+            log.line("desktop: cannot use the script: " + (text ? error : std::string("cannot read it")));
+            return 2;
+        }
+        script.emplace(std::move(parsed), log);
+    }
+    const char* firstFrameFile = std::getenv("MIRABU_FIRST_FRAME_FILE");
+
+    // Touches are handled as touches, not as a mouse that SDL would make up from them.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        log.line(std::string("desktop: cannot start the video system: ") + SDL_GetError());
+        return 1;
+    }
+    IMG_Init(IMG_INIT_PNG);
+
+    auto [winW, winH] = options.width > 0 && options.height > 0 ? std::pair{options.width, options.height}
+                                                                 : defaultWindowSize();
+    SDL_Window* window = SDL_CreateWindow("Mirabu", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, winW, winH,
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+        log.line(std::string("desktop: cannot open a window: ") + SDL_GetError());
+        SDL_Quit();
+        return 1;
+    }
+    SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!sdl) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC);
+    if (!sdl) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!sdl) {
+        log.line(std::string("desktop: cannot draw into the window: ") + SDL_GetError());
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+        return 1;
+    }
+    int pixelW = winW, pixelH = winH;
+    SDL_GetRendererOutputSize(sdl, &pixelW, &pixelH);
+
+    const bool android = options.platform == host::Platform::Android;
+    const std::string contentRoot = options.contentRoot;
+    const std::string dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
+    EnsureDir(dataDir);
+    if (!options.server.empty()) GameConfig::SetGameServerBaseUrl(options.server);
+    if (!options.levelsFile.empty())
+        log.line("desktop: --levels is only read by the headless driver; the built-in level file is used");
+
+    // The shared services, as the headless host composes them, with the real clock.
+    FilePrefs prefs(dataDir, &log);
+    CurlHttp http({}, &log);
+    SdlAudio audio(contentRoot);
+    InputState input;
+    DeviceSettings deviceSettings;
+    deviceSettings.platform = options.platform;
+    if (!options.applicationId.empty()) deviceSettings.applicationId = options.applicationId;
+    if (options.seed) deviceSettings.seed = options.seed;
+    DeviceServices device(deviceSettings);
+    device.setScreenSize([&] { return std::pair{pixelW, pixelH}; });
+    device.setClock(&DeviceServices::SystemClockMillis);
+    DesktopUrlOpener opener(&log);
+    device.setUrlOpener([&](const std::string& url) { opener.open(url); });
+    AnalyticsLog analytics(dataDir, &log);
+    std::string adError;
+    auto adSettings = AdSettings::Parse(options.ads, &adError);
+    if (!adSettings) {
+        log.line("desktop: ad settings: " + adError);
+        adSettings = AdSettings{};
+    }
+    AdSimulation ads(*adSettings, &log);
+    WindowActivity activity(window, android, log);
+
+    int rc = 0;
+    {
+        engine::Engine engine(engine::Backends{prefs, http, audio, input, device, activity, analytics, ads, ads, log},
+                              contentRoot, GameRun::Behaviours());
+        ads.attachScene(&engine.scene(), &device);
+        render::Renderer renderer(sdl, engine.scene().resources());
+        auto run = std::make_unique<GameRun>(engine.scene());
+        run->Start();
+
+        std::map<SDL_FingerID, int> fingers;  // finger id → pointer index of the frame loop
+        std::vector<engine::PointerEvent> pointers;
+        long long last = monotonicNs();
+        long long frames = 0;
+        bool running = true;
+        SDL_StartTextInput();
+        while (running) {
+            input.beginFrame();
+            pointers.clear();
+            const long long now = monotonicNs();
+            const float dt = std::min(kMaxFrameSeconds, float(now - last) / 1e9f);
+            last = now;
+
+            // Window points to device pixels (they differ on a high-DPI screen).
+            int pointW = 1, pointH = 1;
+            SDL_GetWindowSize(window, &pointW, &pointH);
+            const float toPxX = float(pixelW) / float(std::max(pointW, 1));
+            const float toPxY = float(pixelH) / float(std::max(pointH, 1));
+
+            SDL_Event ev;
+            while (SDL_PollEvent(&ev)) {
+                switch (ev.type) {
+                    case SDL_QUIT: running = false; break;
+                    case SDL_WINDOWEVENT:
+                        if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                            ev.window.event == SDL_WINDOWEVENT_RESIZED)
+                            SDL_GetRendererOutputSize(sdl, &pixelW, &pixelH);
+                        break;
+                    case SDL_MOUSEBUTTONDOWN:
+                    case SDL_MOUSEBUTTONUP:
+                        if (ev.button.button == SDL_BUTTON_LEFT && ev.button.which != SDL_TOUCH_MOUSEID) {
+                            engine::PointerEvent p;
+                            p.type = ev.type == SDL_MOUSEBUTTONDOWN ? engine::PointerEvent::Type::Down
+                                                                    : engine::PointerEvent::Type::Up;
+                            p.x = ev.button.x * toPxX;
+                            p.y = ev.button.y * toPxY;
+                            pointers.push_back(p);
+                        }
+                        break;
+                    case SDL_FINGERDOWN:
+                    case SDL_FINGERUP: {
+                        const bool down = ev.type == SDL_FINGERDOWN;
+                        int index = -1;
+                        if (down) {
+                            // Single touch: a second finger is ignored while the first is down.
+                            if (!input.multiTouch() && !fingers.empty()) break;
+                            index = 0;
+                            while (std::any_of(fingers.begin(), fingers.end(),
+                                               [&](auto& f) { return f.second == index; }))
+                                ++index;
+                            fingers[ev.tfinger.fingerId] = index;
+                        } else {
+                            auto it = fingers.find(ev.tfinger.fingerId);
+                            if (it == fingers.end()) break;
+                            index = it->second;
+                            fingers.erase(it);
+                        }
+                        engine::PointerEvent p;
+                        p.type = down ? engine::PointerEvent::Type::Down : engine::PointerEvent::Type::Up;
+                        p.x = ev.tfinger.x * pixelW;
+                        p.y = ev.tfinger.y * pixelH;
+                        p.finger = index;
+                        pointers.push_back(p);
+                        break;
+                    }
+                    case SDL_KEYDOWN:
+                        if (!ev.key.repeat)
+                            if (auto k = keyOf(ev.key.keysym.sym)) input.press(*k);
+                        break;
+                    case SDL_KEYUP:
+                        if (auto k = keyOf(ev.key.keysym.sym)) input.release(*k);
+                        break;
+                    case SDL_TEXTINPUT: decodeUtf8(ev.text.text, input); break;
+                    default: break;
+                }
+            }
+
+            std::string screenshot;
+            if (script) {
+                auto out = script->step(dt, pointers, input);
+                if (out.quit) running = false;
+                screenshot = out.screenshot;
+            }
+
+            engine.frame(dt, pointers);
+            ads.update(dt);
+            renderer.draw(engine.scene().root(), pixelW, pixelH);
+            if (!screenshot.empty()) {
+                std::string error;
+                if (saveWindow(sdl, screenshot, &error)) log.line("desktop: screenshot " + screenshot);
+                else log.line("desktop: screenshot failed: " + error);
+            }
+            SDL_RenderPresent(sdl);
+            if (++frames == 1 && firstFrameFile) std::ofstream(firstFrameFile) << monotonicNs() << "\n";
+        }
+        SDL_StopTextInput();
+        log.line("desktop: " + std::to_string(frames) + " frames, " + std::to_string(audio.played()) +
+                 " sounds played, audio " + (audio.open() ? "open" : "unavailable"));
+        run.reset();
+        ads.attachScene(nullptr);
+        prefs.flush();
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_DestroyWindow(window);
+    IMG_Quit();
+    SDL_Quit();
+    return rc;
+}
+
+}  // namespace mirabu::platform

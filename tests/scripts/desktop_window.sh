@@ -1,0 +1,51 @@
+#!/bin/bash
+# The real window under a virtual display: it opens, takes clicks and keys, plays sound
+# and draws the game, driven by a desktop script. Skipped when no virtual display server
+# is installed.
+#   desktop_window.sh MIRABU_BINARY REPO_ROOT
+set -u
+bin=$1
+root=$2
+if ! command -v xvfb-run >/dev/null 2>&1; then
+    echo "skipped: xvfb-run is not installed"
+    exit 0
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# 540 x 960 window: the play button of the main menu sits below the centre; the tap on it
+# plays "place" and enters the board, where letters are tapped and typed, then Escape
+# goes back.
+cat > "$work/script" <<SCRIPT
+wait 1.5
+screenshot $work/menu.png
+click 270 620
+wait 1.0
+click 100 860
+wait 0.3
+type ab
+key backspace
+key escape
+wait 0.5
+screenshot $work/after.png
+quit
+SCRIPT
+
+MIRABU_DESKTOP_SCRIPT="$work/script" SDL_AUDIODRIVER=dummy \
+    timeout 60 xvfb-run -a -s "-screen 0 1280x1024x24" \
+    "$bin" --size 540x960 --content "$root/content" --data "$work/data" >"$work/out" 2>&1
+rc=$?
+cat "$work/out"
+fail() { echo "FAIL: $*"; exit 1; }
+[ $rc -eq 0 ] || fail "the game exited with $rc"
+[ -s "$work/menu.png" ] || fail "no screenshot of the window"
+[ -s "$work/after.png" ] || fail "no second screenshot"
+grep -q "desktop: [0-9]* frames" "$work/out" || fail "no frame summary"
+frames=$(sed -n 's/.*desktop: \([0-9]*\) frames.*/\1/p' "$work/out")
+[ "$frames" -ge 60 ] || fail "only $frames frames"
+sounds=$(sed -n 's/.* frames, \([0-9]*\) sounds played.*/\1/p' "$work/out")
+[ "$sounds" -ge 1 ] || fail "no sound was played"
+grep -qi "error\|failed\|cannot" "$work/out" && fail "errors in the log"
+# The two screenshots must differ: the tap changed the screen.
+cmp -s "$work/menu.png" "$work/after.png" && fail "the screen did not change"
+echo "ok: $frames frames, $sounds sounds"

@@ -38,7 +38,8 @@ bool Graphic::advanceFade(float scaledDt, float realDt) {
     float t = std::min(1.0f, fadeElapsed_ / fadeDuration_);
     fadeAlpha_ = fadeFrom_ + (fadeTo_ - fadeFrom_) * t;
     ++revision_;
-    if (t >= 1.0f) {
+    // Frame times summed in float land a hair short of the end; that counts as there.
+    if (t >= 1.0f - 1e-5f) {
         fadeAlpha_ = fadeTo_;
         fadeDuration_ = 0.0f;
         return false;

@@ -67,12 +67,13 @@ void ParticleSimulator::simulate(host::ParticleEffect& effect, float dt) {
     effect.cycleTime_ += dt;
     const float duration = std::max(0.0f, c.duration);
     const float emitTime = std::min(effect.cycleTime_, duration);
-    const float due = c.rate * emitTime;
+    // A hair of slack, so that 60 frames of 1/60 s at 30 per second make 30, not 29.
+    const float due = c.rate * emitTime + 1e-4f;
     while (effect.emitted_ + 1.0f <= due) {
         effect.emitted_ += 1.0f;
         emit(effect);
     }
-    if (effect.cycleTime_ >= duration) {
+    if (effect.cycleTime_ >= duration - 1e-5f) {
         if (c.looping && duration > 0.0f) {
             // A new cycle: its burst comes in the next frame's step.
             effect.cycleTime_ = std::fmod(effect.cycleTime_, duration);

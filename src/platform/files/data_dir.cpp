@@ -9,7 +9,7 @@
 namespace mirabu::platform {
 
 std::string DefaultDataDir() {
-    // The base directory specification says a relative value is invalid and to be ignored.
+    // XDG treats a relative value as invalid, to be ignored.
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
         return std::string(xdg) + "/mirabu";
     std::string home;

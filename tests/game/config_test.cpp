@@ -46,7 +46,7 @@ TEST_F(ConfigTest, ReferenceSizeFollowsTheStartWindowOnly) {
     EXPECT_EQ(GlobalState::OriginalWidth, 2208.0f);
 }
 
-TEST_F(ConfigTest, RatiosOfTheDocumentedScreens) {
+TEST_F(ConfigTest, RatiosOfCommonScreens) {
     struct Case {
         int startW, startH, w, h;
         float width, height, min;

@@ -91,6 +91,7 @@ struct CurlHttp::Worker {
     void configure(Job& job) {
         CURL* e = curl_easy_init();
         job.easy = e;
+        if (!e) return;
         job.cap = settings.maxReplyBytes;
         curl_easy_setopt(e, CURLOPT_URL, job.url.c_str());
         curl_easy_setopt(e, CURLOPT_PRIVATE, &job);
@@ -146,9 +147,18 @@ struct CurlHttp::Worker {
                 fresh.swap(incoming);
                 drop.swap(cancelled);
             }
+            std::vector<Finished> done;
             for (auto& job : fresh) {
                 configure(*job);
-                curl_multi_add_handle(multi, job->easy);
+                if (!job->easy || curl_multi_add_handle(multi, job->easy) != CURLM_OK) {
+                    // Out of handles or memory: report it rather than leave the request hanging.
+                    host::HttpResult r;
+                    r.done = true;
+                    r.error = "cannot start the transfer";
+                    done.push_back({job->id, std::move(r)});
+                    if (job->easy) curl_easy_cleanup(job->easy);
+                    continue;
+                }
                 running[job->id] = std::move(job);
             }
             for (auto id : drop) {
@@ -162,7 +172,6 @@ struct CurlHttp::Worker {
             int still = 0;
             curl_multi_perform(multi, &still);
             int left = 0;
-            std::vector<Finished> done;
             while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
                 if (msg->msg != CURLMSG_DONE) continue;
                 Job* job = nullptr;

@@ -93,5 +93,13 @@ TEST(LevelChecker, ExitStatusTellsSoundFromBroken) {
     EXPECT_EQ(RunLevelsCommand({"lint"}, DiskIo(), out3, err), 2);
 }
 
+TEST(LevelChecker, ShippedLevelFileHasNoFaults) {
+    std::ostringstream out, err;
+    int status = RunLevelsCommand({"check", MIRABU_CONTENT_DIR "/Jsons/levels.json", "--pictures",
+                                   MIRABU_CONTENT_DIR "/Pictures"},
+                                  DiskIo(), out, err);
+    EXPECT_EQ(status, 0) << out.str() << err.str();
+}
+
 }  // namespace
 }  // namespace mirabu

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 
 #include "engine/engine.h"
 #include "host/activity.h"
@@ -342,13 +343,15 @@ int RunDesktop(const HostOptions& options) {
     WindowActivity activity(window, android, log);
 
     int rc = 0;
-    {
+    try {
         engine::Engine engine(engine::Backends{prefs, http, audio, input, device, activity, analytics, ads, ads, log},
                               contentRoot, GameRun::Behaviours());
         ads.attachScene(&engine.scene(), &device);
         render::Renderer renderer(sdl, engine.scene().resources());
         auto run = std::make_unique<GameRun>(engine.scene());
-        run->Start();
+        // --scene shows one template alone in the window, for looking at it.
+        if (options.scene.empty()) run->Start();
+        else engine.scene().instantiate(options.scene, engine.scene().root());
 
         std::map<SDL_FingerID, int> fingers;  // finger id → pointer index of the frame loop
         std::vector<engine::PointerEvent> pointers;
@@ -451,6 +454,10 @@ int RunDesktop(const HostOptions& options) {
         run.reset();
         ads.attachScene(nullptr);
         prefs.flush();
+    } catch (const std::exception& e) {
+        log.line(std::string("desktop: the game stopped: ") + e.what());
+        ads.attachScene(nullptr);
+        rc = 1;
     }
     SDL_DestroyRenderer(sdl);
     SDL_DestroyWindow(window);

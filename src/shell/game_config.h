@@ -30,7 +30,8 @@ public:
     // Test-device ids of the ad network (the "SIMULATOR" marker is added by the ad broker).
     static inline std::vector<std::string> AdTestDeviceIds = {"TEST-DEVICE-0001", "TEST-DEVICE-0002"};
 
-    // Scheme and host of the online services; paths are appended by their users.
+    // Scheme and host of the online services; paths are appended by their users. Change the
+    // game server's with SetGameServerBaseUrl, so that the three addresses below follow.
     static inline std::string GameServerBaseUrl = "https://game.mirabu.example";
     static inline std::string ContentBaseUrl = "https://content.mirabu.example";
     static inline std::string SocialSiteBaseUrl = "https://social.mirabu.example";

@@ -86,8 +86,8 @@ int Hex(char c) {
 
 host::Color Colour(const Json& v, const std::string& where, const char* key) {
     std::string s = Str(v, where, key);
-    if (s.size() != 7 && s.size() != 9) Fail(where, std::string("'") + key + "' must be #RRGGBB or #RRGGBBAA");
-    if (s[0] != '#') Fail(where, std::string("'") + key + "' must start with #");
+    if (s.size() != 7 && s.size() != 9) Fail(where, std::string("'") + key + "' must be #RRGGBB or #RRGGBBAA, not '" + s + "'");
+    if (s[0] != '#') Fail(where, std::string("'") + key + "' must start with #, not '" + s + "'");
     float ch[4] = {1, 1, 1, 1};
     for (std::size_t i = 0; i * 2 + 1 < s.size(); ++i) {
         int hi = Hex(s[1 + i * 2]), lo = Hex(s[2 + i * 2]);

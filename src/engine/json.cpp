@@ -33,6 +33,30 @@ std::string NumberText(const Tree& t) {
     return Dump(t);  // shortest text that reads back as the same double
 }
 
+// Deeper than this, a text is refused: reading a value as text (and dumping it) recurses
+// once per level, and a reply nested a million levels deep would overflow the stack.
+constexpr int kMaxDepth = 512;
+
+// The deepest nesting of arrays and objects in the text, counting brackets outside strings.
+bool NestingWithinLimit(std::string_view text) {
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxDepth) return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 struct JsonDocument::Impl {
@@ -96,6 +120,7 @@ JsonDocument& JsonDocument::operator=(JsonDocument&&) noexcept = default;
 
 JsonDocument JsonDocument::Parse(std::string_view text) {
     JsonDocument doc;
+    if (!NestingWithinLimit(text)) return doc;
     try {
         // allow_exceptions = false: a syntax error gives a "discarded" value instead.
         Tree parsed = Tree::parse(text.begin(), text.end(), nullptr, false);

@@ -137,6 +137,20 @@ TEST(CurlHttp, GetDeliversTheReplyThroughPoll) {
     EXPECT_EQ(http.pending(), 0);
 }
 
+TEST(CurlHttp, ConcurrentRequestsEachGetTheirOwnReply) {
+    LoopbackServer server;
+    CurlHttp http;
+    std::vector<HttpRequestId> ids;
+    for (int n = 1; n <= 24; ++n) ids.push_back(http.get(server.url("/sized?n=" + std::to_string(n * 1000))));
+    EXPECT_EQ(http.pending(), 24);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        ASSERT_TRUE(PollUntilDone(http, ids[i]));
+        EXPECT_TRUE(http.result(ids[i]).ok);
+        EXPECT_EQ(http.result(ids[i]).text.size(), (i + 1) * 1000);
+    }
+    EXPECT_EQ(http.pending(), 0);
+}
+
 TEST(CurlHttp, FormPostIsUrlEncodedWithNoHeadersOfOurOwn) {
     LoopbackServer server;
     CurlHttp http;

@@ -52,6 +52,29 @@ TEST(JsonReader, TextsThatAreNotJsonGiveAnInvalidDocument) {
     EXPECT_FALSE(scalar["mt"].exists());
 }
 
+TEST(JsonReader, NestingTooDeepToReadSafelyIsRefused) {
+    auto nested = [](int depth, const char* open, const char* close) {
+        std::string s;
+        for (int i = 0; i < depth; ++i) s += open;
+        s += "1";
+        for (int i = 0; i < depth; ++i) s += close;
+        return s;
+    };
+    // Deep enough to overflow the stack when read as text, yet small enough for a reply.
+    auto deep = JsonDocument::Parse(nested(200000, "[", "]"));
+    EXPECT_FALSE(deep.valid());
+    EXPECT_EQ(deep.root().text(), "");
+    EXPECT_FALSE(JsonDocument::Parse(R"({"mt":"gog","ogs":)" + nested(600, "{\"a\":", "}") + "}").valid());
+
+    auto ok = JsonDocument::Parse(nested(512, "[", "]"));
+    ASSERT_TRUE(ok.valid());
+    EXPECT_EQ(ok.root().text().size(), 1025u);
+    // Brackets inside strings are only text.
+    auto quoted = JsonDocument::Parse(R"({"s":")" + std::string(1000, '[') + R"(\"{"})");
+    ASSERT_TRUE(quoted.valid());
+    EXPECT_EQ(quoted["s"].text(), std::string(1000, '[') + "\"{");
+}
+
 TEST(JsonReader, SetAddsOrReplacesMembersOfObjectsOnly) {
     auto doc = JsonDocument::Parse(R"({"mt":"gog","ogs":[{"w":2}],"n":1})");
     doc.root().set("mt", "flv");

@@ -248,7 +248,10 @@ TEST(Destruction, FromInsideCallbacksIsDeferredAndSafe) {
              self.behaviour<Hooks>()->update = [](Hooks& b) { b.node().parent()->destroy(); };
          }},
         {"later sibling in update", Gone::Sibling, 0, [](TestHost&, Node&, Node& self, Node& sibling) {
-             self.behaviour<Hooks>()->update = [&sibling](Hooks&) { sibling.destroy(); };
+             // A handle, not a reference: the update runs again in the next frame.
+             self.behaviour<Hooks>()->update = [h = sibling.handle()](Hooks&) {
+                 if (Node* n = h.get()) n->destroy();
+             };
          }},
         {"parent in a press listener", Gone::Parent, 0, [](TestHost&, Node& parent, Node& self, Node&) {
              self.addImage();

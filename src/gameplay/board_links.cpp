@@ -1,41 +1,60 @@
 #include "gameplay/board_links.h"
 
 #include "host/audio.h"
+#include "menus/top_bar.h"
 #include "shell/game_run.h"
 
-namespace mirabu::board_links {
+namespace mirabu {
 
-// Until the director, top bar and ad broker are wired in, sounds go straight to the
-// host's player and everything else answers "no".
+namespace {
 
-bool ReachLastArcadeLevel() { return false; }
+// The run's top bar: the director creates it once, so a search of the tree finds it.
+TopBar* FindTopBar(GameRun& run) { return run.scene().root().findBehaviour<TopBar>(); }
 
-void PlaySfx(const std::string& sfxName, float soundWeight) {
-    if (!GameRun::Exists()) return;
-    GameRun::Current().services().audio.playOneShot("sounds/" + sfxName, soundWeight);
+}  // namespace
+
+BoardLinks::BoardLinks(GameRun& run) {
+    host::Services& s = run.services();
+    GameRun* r = &run;
+
+    ReachLastArcadeLevel = [] { return false; };
+    PlaySfx = [&s](const std::string& sfxName, float soundWeight) {
+        s.audio.playOneShot("sounds/" + sfxName, soundWeight);
+    };
+    ShareLevel = [](int) {};
+    ClaimFreeCoins = [] {};
+
+    HasStarDialog = [] { return false; };
+    OpenRateDialog = [] {};
+    OpenSkipWatchAdsDialog = [] { return false; };
+    OpenHintsDialog = [](int, bool, bool) {};
+    CloseDialog = [] {};
+
+    SetDisplayingLevel = [r](int level) {
+        if (TopBar* bar = FindTopBar(*r)) bar->SetDisplayingLevel(level);
+    };
+    GoToGamePlayState = [r] {
+        if (TopBar* bar = FindTopBar(*r)) bar->GoToGamePlayState();
+    };
+    GoToWonState = [r] {
+        if (TopBar* bar = FindTopBar(*r)) bar->GoToWonState();
+    };
+    PlayEarnedCoinAnimation = [r] {
+        if (TopBar* bar = FindTopBar(*r)) bar->PlayEarnedCoinAnimation();
+    };
+
+    IsThereAnyAdsSupport = [] { return false; };
+    IsThereAnyAdsReady = [] { return false; };
+    IsThereAnyRewardedAdsReady = [] { return false; };
+    ShowAds = [] { return false; };
+    ShowRewardedAds = [](std::function<void()>) { return false; };
+    LoadRewardedIfNeeded = [] {};
+    LoadInterstitialIfNeeded = [] {};
+    TakeCompletedAdmobRewarded = [] { return false; };
 }
 
-void ShareLevel(int) {}
-void ClaimFreeCoins() {}
+BoardLinks* BoardLinks::Current() {
+    return GameRun::Exists() ? &GameRun::Current().Single<BoardLinks>() : nullptr;
+}
 
-bool HasStarDialog() { return false; }
-void OpenRateDialog() {}
-bool OpenSkipWatchAdsDialog() { return false; }
-void OpenHintsDialog(int, bool, bool) {}
-void CloseDialog() {}
-
-void SetDisplayingLevel(int) {}
-void GoToGamePlayState() {}
-void GoToWonState() {}
-void PlayEarnedCoinAnimation() {}
-
-bool IsThereAnyAdsSupport() { return false; }
-bool IsThereAnyAdsReady() { return false; }
-bool IsThereAnyRewardedAdsReady() { return false; }
-bool ShowAds() { return false; }
-bool ShowRewardedAds(std::function<void()>) { return false; }
-void LoadRewardedIfNeeded() {}
-void LoadInterstitialIfNeeded() {}
-bool TakeCompletedAdmobRewarded() { return false; }
-
-}  // namespace mirabu::board_links
+}  // namespace mirabu

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <stdexcept>
 
 #include "analytics/events.h"
 #include "gameplay/answer_slot.h"
@@ -67,6 +68,13 @@ host::Graphic* GraphicOf(host::Node* n) {
 }
 
 host::Vec3 Uniform(float s) { return {s, s, 1.0f}; }
+
+// The screen's links to the director, dialog host, top bar and ad broker, held by the run.
+// A screen always lives in a run; one without is a programming fault.
+BoardLinks& Links() {
+    if (BoardLinks* links = BoardLinks::Current()) return *links;
+    throw std::logic_error("GamePlayScene used without a game run");
+}
 
 // The first text element inside a node, depth-first (the node's own text first).
 host::Text* FirstText(host::Node& n) {
@@ -147,7 +155,7 @@ void GamePlayScene::onDestroy() {
 }
 
 bool GamePlayScene::InputOpen() const {
-    return GlobalState::allowUserInput && !won && !board_links::HasStarDialog();
+    return GlobalState::allowUserInput && !won && !Links().HasStarDialog();
 }
 
 bool GamePlayScene::InHintSelectionMode() const { return revealDialog && revealDialog->activeSelf(); }
@@ -156,7 +164,7 @@ bool GamePlayScene::InHintSelectionMode() const { return revealDialog && revealD
 // Board set-up
 
 bool GamePlayScene::EnterGame(int gameMode) {
-    if (gameMode == 1 && board_links::ReachLastArcadeLevel()) return false;
+    if (gameMode == 1 && Links().ReachLastArcadeLevel()) return false;
 
     currentGameMode = gameMode;
     if (Player* player = Player::Instance()) {
@@ -191,8 +199,8 @@ bool GamePlayScene::EnterGame(int gameMode) {
 
     GoToLevel(currentLevel);
 
-    board_links::SetDisplayingLevel(currentLevel);
-    board_links::GoToGamePlayState();
+    Links().SetDisplayingLevel(currentLevel);
+    Links().GoToGamePlayState();
 
     UpdateBoosterStates();
     UpdateClearButton();
@@ -283,7 +291,7 @@ void GamePlayScene::ShuffleCharactersButton() {
 
 void GamePlayScene::OnShuffleButtonPressed() {
     if (!InputOpen()) return;
-    board_links::PlaySfx("place", 1.0f);
+    Links().PlaySfx("place", 1.0f);
     ShuffleCharactersButton();
 }
 
@@ -355,7 +363,7 @@ void GamePlayScene::PressCharacterButton(CharacterButton& characterButton) {
     characterButton.UseCharacter();
     UpdateClearButton();
     CheckAnswer();
-    if (!won) board_links::PlaySfx("place", 1.0f);
+    if (!won) Links().PlaySfx("place", 1.0f);
 }
 
 void GamePlayScene::PressAnswerSlot(AnswerSlot& answerSlot, bool needSfx) {
@@ -378,7 +386,7 @@ void GamePlayScene::PressAnswerSlot(AnswerSlot& answerSlot, bool needSfx) {
         }
         answerSlot.SelectedForHint();
         selectedAnswerSlot = &answerSlot;
-        if (needSfx) board_links::PlaySfx("place", 1.0f);
+        if (needSfx) Links().PlaySfx("place", 1.0f);
         return;
     }
 
@@ -387,7 +395,7 @@ void GamePlayScene::PressAnswerSlot(AnswerSlot& answerSlot, bool needSfx) {
     answerSlot.RemoveCharacter();
     b->ReleaseCharacter();
     UpdateClearButton();
-    if (needSfx) board_links::PlaySfx("pull-back", 1.0f);
+    if (needSfx) Links().PlaySfx("pull-back", 1.0f);
     CheckAnswer();
 }
 
@@ -415,7 +423,7 @@ void GamePlayScene::OnDeleteKeyPressed() {
 
 void GamePlayScene::OnClearButtonPressed() {
     if (!InputOpen()) return;
-    board_links::PlaySfx("pull-back", 1.0f);
+    Links().PlaySfx("pull-back", 1.0f);
     for (std::size_t k = answerSlots.size(); k-- > 0;) {
         AnswerSlot* slot = answerSlots[k];
         if (slot->filled() && !slot->revealed()) PressAnswerSlot(*slot, false);
@@ -442,7 +450,7 @@ void GamePlayScene::CheckAnswer() {
             if (currentGameMode == 2) player->startRandomLevel();
             else if (currentGameMode == 1) player->wonArcade();
         }
-        board_links::PlaySfx("correct", 1.0f);
+        Links().PlaySfx("correct", 1.0f);
         GlobalState::allowUserInput = false;
         PlayWonAnimation();
     }
@@ -494,7 +502,7 @@ void GamePlayScene::UpdateMispellingText() {
 // Win sequence
 
 void GamePlayScene::PlayWonAnimation() {
-    board_links::GoToWonState();
+    Links().GoToWonState();
     host::TweenParams params;
     params.duration = 1.0f;
     params.onComplete = [this] { PlayWonAnimationForReal(); };
@@ -576,7 +584,7 @@ void GamePlayScene::OnRetrySyncButtonPressed() {
     if (!connectionLost_ || !GlobalState::allowUserInput) return;
     Player* player = Player::Instance();
     if (!player) return;
-    board_links::PlaySfx("place", 1.0f);
+    Links().PlaySfx("place", 1.0f);
     connectionLost_ = false;
     retrySyncButton->setActive(false);
     SetText(syncText, syncTextDefault_);
@@ -593,27 +601,27 @@ void GamePlayScene::PlayStars() {
         ps->setLooping(false);
     }
     stars.addBehaviour<ParticleSystemAutoDestroy>();
-    board_links::PlaySfx("victory", 0.25f);
+    Links().PlaySfx("victory", 0.25f);
 }
 
 void GamePlayScene::DoneContinueButtonTween() { GlobalState::allowUserInput = true; }
 
 void GamePlayScene::OnContinueButtonPressed() {
     if (!GlobalState::allowUserInput) return;
-    board_links::PlaySfx("place", 1.0f);
+    Links().PlaySfx("place", 1.0f);
     won = false;
     if (!EnterGame(currentGameMode)) return;
 
-    if (currentGameMode == 1) board_links::PlayEarnedCoinAnimation();
+    if (currentGameMode == 1) Links().PlayEarnedCoinAnimation();
 
     Player* player = Player::Instance();
     const int rateMode = player ? player->rateMode() : 0;
     try {
         const ContinueOutcome next = ContinueRules(counterForAds, rateMode, currentGameMode, currentLevel,
-                                                   [] { return board_links::IsThereAnyAdsReady(); });
+                                                   [] { return Links().IsThereAnyAdsReady(); });
         counterForAds = next.counterForAds;
-        if (next.openRateDialog) board_links::OpenRateDialog();
-        if (next.showAd) board_links::ShowAds();
+        if (next.openRateDialog) Links().OpenRateDialog();
+        if (next.showAd) Links().ShowAds();
     } catch (...) {
         // An ad that fails to show must not stop the next level.
     }
@@ -660,25 +668,25 @@ void GamePlayScene::onUpdate() {
     }
 
     // 3. Skip offer on the two hard early levels.
-    if (player && player->dbMode() == "mobile" && !won && board_links::IsThereAnyAdsSupport() &&
+    if (player && player->dbMode() == "mobile" && !won && Links().IsThereAnyAdsSupport() &&
         !shownSkipWatchAdsDialogDialog && currentRevealCount == 0 && currentBombCount == 0 &&
         currentSubLevel == 0 && (currentLevel == 5 || currentLevel == 8)) {
         watchAdsDialogCounter -= dt;
         lastInputCounter = std::max(0.0f, lastInputCounter - dt);
-        if (SkipOfferDue() && board_links::IsThereAnyRewardedAdsReady()) {
-            if (board_links::OpenSkipWatchAdsDialog()) shownSkipWatchAdsDialogDialog = true;
+        if (SkipOfferDue() && Links().IsThereAnyRewardedAdsReady()) {
+            if (Links().OpenSkipWatchAdsDialog()) shownSkipWatchAdsDialogDialog = true;
         }
     }
 
     // 4. Ad upkeep and the free-coins label.
     if (player && (player->playerId() > 0 || player->dbMode() == "mobile")) {
-        board_links::LoadRewardedIfNeeded();
-        board_links::LoadInterstitialIfNeeded();
+        Links().LoadRewardedIfNeeded();
+        Links().LoadInterstitialIfNeeded();
         UpdateFreeCoinsLabel();
     }
 
     // 5. A rewarded video of the ad network finished: grant what it was watched for.
-    if (board_links::TakeCompletedAdmobRewarded()) {
+    if (Links().TakeCompletedAdmobRewarded()) {
         if (watchingAdType == 2) WatchedAdsToSkipResult();
         else if (watchingAdType == 1) WatchedAdsForFreeCoins();
         watchingAdType = 0;
@@ -692,7 +700,7 @@ bool GamePlayScene::CanExit() const {
 
 void GamePlayScene::OnPicture1Pressed() {
     if (!GlobalState::allowUserInput || won) return;
-    board_links::PlaySfx("place", 1.0f);
+    Links().PlaySfx("place", 1.0f);
     lastInputCounter = 2.0f;
     zoomMode = zoomMode == 0 ? 1 : 0;
     UpdateSize();
@@ -700,7 +708,7 @@ void GamePlayScene::OnPicture1Pressed() {
 
 void GamePlayScene::OnPicture2Pressed() {
     if (!GlobalState::allowUserInput || won) return;
-    board_links::PlaySfx("place", 1.0f);
+    Links().PlaySfx("place", 1.0f);
     lastInputCounter = 2.0f;
     zoomMode = zoomMode == 0 ? 2 : 0;
     UpdateSize();
@@ -714,7 +722,7 @@ void GamePlayScene::OnRateButtonPressed() {
         return analytics::GameplayPayloadWithScene(currentLevel, currentRevealCount, currentBombCount, gold,
                                                    analytics::kSceneInGame);
     });
-    board_links::PlaySfx("place", 1.0f);
+    Links().PlaySfx("place", 1.0f);
     if (player) player->SaveRateMode(2);
     host().device.openUrl(GameConfig::StoreLinkFor(host().device.applicationId()));
 }
@@ -726,8 +734,8 @@ void GamePlayScene::OnShareButtonPressed() {
     analytics::SendEvent(host().analytics, analytics::kShareLevelOnFacebook, [&] {
         return analytics::GameplayPayload(currentLevel, currentRevealCount, currentBombCount, gold);
     });
-    board_links::PlaySfx("place", 1.0f);
-    board_links::ShareLevel(currentLevel);
+    Links().PlaySfx("place", 1.0f);
+    Links().ShareLevel(currentLevel);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -735,26 +743,26 @@ void GamePlayScene::OnShareButtonPressed() {
 
 void GamePlayScene::OnHintButtonPressed() {
     if (!InputOpen()) return;
-    board_links::PlaySfx("place", 1.0f);
+    Links().PlaySfx("place", 1.0f);
     int bombed = 0;
     for (const CharacterButton* b : characterButtons)
         if (b->bombed()) ++bombed;
     const int n = int(answerString.size());
     host().log.line("answerString.Length: " + std::to_string(n));
     host().log.line("sumOfBombed: " + std::to_string(bombed));
-    board_links::OpenHintsDialog(std::min(13 - bombed - n, 3), (currentSubLevel & 1) == 0,
+    Links().OpenHintsDialog(std::min(13 - bombed - n, 3), (currentSubLevel & 1) == 0,
                                  (currentSubLevel & 2) == 0);
 }
 
 void GamePlayScene::ConfirmUsingBooster(int confirmedBoosterType) {
     Player* player = Player::Instance();
     if (!player || !player->CanUseBooster(confirmedBoosterType)) {
-        board_links::CloseDialog();
+        Links().CloseDialog();
         return;
     }
     switch (confirmedBoosterType) {
         case 1:
-            board_links::CloseDialog();
+            Links().CloseDialog();
             OpenRevealDialog();
             return;
         case 2: player->UseBooster(2, currentGameMode); break;
@@ -773,7 +781,7 @@ host::Task GamePlayScene::WaitForUseBooster(Player& player, int confirmedBooster
         host().log.line("end WaitForUseBooster");
         co_return;
     }
-    board_links::CloseDialog();
+    Links().CloseDialog();
     const bool arcade = currentGameMode == 1, random = currentGameMode == 2;
     switch (confirmedBoosterType) {
         case 1:
@@ -860,14 +868,14 @@ void GamePlayScene::OnCancelHintButtonPressed() {
     }
     for (AnswerSlot* slot : answerSlots)
         if (!slot->revealed()) slot->LeaveSelectingHintMode();
-    board_links::PlaySfx("pull-back", 1.0f);
+    Links().PlaySfx("pull-back", 1.0f);
 }
 
 void GamePlayScene::ManageRevealHint() {
     revealDialog->setActive(false);
     selectedAnswerSlot = nullptr;
     ReinsertCharacterButtons();
-    if (!won) board_links::PlaySfx("place", 1.0f);
+    if (!won) Links().PlaySfx("place", 1.0f);
 }
 
 void GamePlayScene::SaveAnswerString() {
@@ -903,11 +911,11 @@ void GamePlayScene::WatchAdsToSkip() {
         return analytics::GameplayPayload(currentLevel, currentRevealCount, currentBombCount, gold);
     });
     try {
-        if (board_links::IsThereAnyRewardedAdsReady()) {
+        if (Links().IsThereAnyRewardedAdsReady()) {
             watchingAdType = 2;
             // A video that could not be started would leave the offer accepted and never
             // granted: grant it at once then, as when no video is ready.
-            if (board_links::ShowRewardedAds([this] { WatchedAdsToSkipResult(); })) return;
+            if (Links().ShowRewardedAds([this] { WatchedAdsToSkipResult(); })) return;
             watchingAdType = 0;
         }
     } catch (...) {
@@ -940,7 +948,7 @@ void GamePlayScene::UpdateFreeCoinsLabel() {
     const std::int64_t d = player->freeGoldRegenCounter() - Player::NowMillis(host().device);
     float wantedSize;
     if (d < 0) {
-        label->setText(board_links::IsThereAnyRewardedAdsReady() ? "Ads -> 60 Coins" : "No Ads available");
+        label->setText(Links().IsThereAnyRewardedAdsReady() ? "Ads -> 60 Coins" : "No Ads available");
         wantedSize = 38.0f;
     } else {
         label->setText(FreeCoinsCountdownText(d));
@@ -952,8 +960,8 @@ void GamePlayScene::UpdateFreeCoinsLabel() {
 void GamePlayScene::OnFreeCoinsButtonPressed() {
     if (!GlobalState::allowUserInput || won) return;
     host::Text* label = FirstText(*freeCoinsButton);
-    if (!label || label->text() != "Ads -> 60 Coins" || !board_links::IsThereAnyRewardedAdsReady()) {
-        board_links::PlaySfx("pull-back", 1.0f);
+    if (!label || label->text() != "Ads -> 60 Coins" || !Links().IsThereAnyRewardedAdsReady()) {
+        Links().PlaySfx("pull-back", 1.0f);
         return;
     }
     ++watchRewardAdsCount;
@@ -963,16 +971,16 @@ void GamePlayScene::OnFreeCoinsButtonPressed() {
         return analytics::WatchRewardedVideoPayload(currentLevel, currentRevealCount, currentBombCount,
                                                     watchRewardAdsCount, gold);
     });
-    board_links::PlaySfx("place", 1.0f);
+    Links().PlaySfx("place", 1.0f);
     watchingAdType = 1;
     try {
-        board_links::ShowRewardedAds([this] { WatchedAdsForFreeCoins(); });
+        Links().ShowRewardedAds([this] { WatchedAdsForFreeCoins(); });
     } catch (...) {
-        board_links::PlaySfx("pull-back", 1.0f);
+        Links().PlaySfx("pull-back", 1.0f);
     }
 }
 
-void GamePlayScene::WatchedAdsForFreeCoins() { board_links::ClaimFreeCoins(); }
+void GamePlayScene::WatchedAdsForFreeCoins() { Links().ClaimFreeCoins(); }
 
 // ---------------------------------------------------------------------------------------
 // Layout

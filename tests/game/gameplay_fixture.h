@@ -12,6 +12,7 @@
 #include "engine/engine.h"
 #include "game/fakes.h"
 #include "gameplay/answer_slot.h"
+#include "gameplay/board_links.h"
 #include "gameplay/character_button.h"
 #include "gameplay/game_play_scene.h"
 #include "levels/web_level.h"
@@ -109,6 +110,7 @@ public:
     }
     void ClearSounds() { fake_.audio.played.clear(); }
 
+    BoardLinks& links() { return *BoardLinks::Current(); }
     fakes::FakeHost& fake() { return fake_; }
     engine::Engine& engine() { return engine_; }
     host::Node& screenNode() { return *screenNode_; }

@@ -1,0 +1,157 @@
+#include "platform/common/host_options.h"
+
+#include <charconv>
+#include <filesystem>
+#include <limits>
+#include <string_view>
+
+#include "platform/common/ad_simulation.h"
+
+namespace mirabu::platform {
+namespace {
+
+template <class T>
+bool ParseNumber(std::string_view text, T& out) {
+    if (text.empty()) return false;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc{} && end == text.data() + text.size();
+}
+
+bool ParseSize(std::string_view text, int& w, int& h) {
+    const auto x = text.find('x');
+    if (x == std::string_view::npos) return false;
+    // Larger than any screen; keeps a typo from asking for gigabytes of screenshot.
+    constexpr int kMaxSide = 16384;
+    return ParseNumber(text.substr(0, x), w) && ParseNumber(text.substr(x + 1), h) && w > 0 && h > 0 &&
+           w <= kMaxSide && h <= kMaxSide;
+}
+
+bool IsHttpUrl(std::string_view url) {
+    auto starts = [&](std::string_view p) { return url.size() > p.size() && url.substr(0, p.size()) == p; };
+    if (!starts("http://") && !starts("https://")) return false;
+    for (char c : url)
+        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return false;
+    return true;
+}
+
+}  // namespace
+
+ParsedOptions ParseHostOptions(std::span<const std::string> args) {
+    HostOptions o;
+    ParsedOptions result;
+    auto fail = [&](std::string why) {
+        result.error = std::move(why);
+        return result;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string flag = args[i];
+        std::optional<std::string> inlineValue;
+        if (const auto eq = flag.find('='); flag.rfind("--", 0) == 0 && eq != std::string::npos) {
+            inlineValue = flag.substr(eq + 1);
+            flag.resize(eq);
+        }
+        auto value = [&]() -> std::optional<std::string> {
+            if (inlineValue) return inlineValue;
+            if (i + 1 >= args.size()) return std::nullopt;
+            return args[++i];
+        };
+        auto noValue = [&] { return !inlineValue; };
+
+        if (flag == "--headless" || flag == "--help" || flag == "-h") {
+            if (!noValue()) return fail(flag + " takes no value");
+            (flag == "--headless" ? o.headless : o.help) = true;
+            continue;
+        }
+        const bool known = flag == "--script" || flag == "--size" || flag == "--data-dir" || flag == "--data" ||
+                           flag == "--seed" || flag == "--clock-start" || flag == "--app-id" ||
+                           flag == "--platform" || flag == "--levels" || flag == "--server" || flag == "--ads" ||
+                           flag == "--content" || flag == "--scene";
+        if (!known) return fail("unknown option '" + args[i] + "'");
+        const auto v = value();
+        if (!v) return fail(flag + " needs a value");
+
+        if (flag == "--script") {
+            o.script = *v;
+        } else if (flag == "--size") {
+            if (!ParseSize(*v, o.width, o.height)) return fail("--size needs WIDTHxHEIGHT in pixels, e.g. 1080x1920");
+        } else if (flag == "--data-dir" || flag == "--data") {
+            if (v->empty()) return fail(flag + " needs a folder");
+            o.dataDir = *v;
+        } else if (flag == "--seed") {
+            std::uint32_t seed = 0;
+            if (!ParseNumber(*v, seed)) return fail("--seed needs a whole number from 0 to 4294967295");
+            o.seed = seed;
+        } else if (flag == "--clock-start") {
+            std::int64_t ms = 0;
+            if (!ParseNumber(*v, ms) || ms < 0)
+                return fail("--clock-start needs milliseconds since 1970-01-01 UTC (a whole number >= 0)");
+            o.clockStartMillis = ms;
+        } else if (flag == "--app-id") {
+            if (v->empty()) return fail("--app-id needs an application id");
+            o.applicationId = *v;
+        } else if (flag == "--platform") {
+            if (*v == "android") o.platform = host::Platform::Android;
+            else if (*v == "desktop") o.platform = host::Platform::Desktop;
+            else return fail("--platform needs android or desktop");
+        } else if (flag == "--levels") {
+            if (v->empty()) return fail("--levels needs a file");
+            o.levelsFile = *v;
+        } else if (flag == "--server") {
+            std::string url = *v;
+            while (!url.empty() && url.back() == '/') url.pop_back();
+            if (!IsHttpUrl(url)) return fail("--server needs an http:// or https:// address");
+            o.server = url;
+        } else if (flag == "--ads") {
+            std::string why;
+            if (!AdSettings::Parse(*v, &why)) return fail("--ads: " + why);
+            o.ads = *v;
+        } else if (flag == "--content") {
+            if (v->empty()) return fail("--content needs a folder");
+            o.contentRoot = *v;
+        } else if (flag == "--scene") {
+            if (v->empty()) return fail("--scene needs a template name");
+            o.scene = *v;
+        }
+    }
+    if (!o.headless && !o.script.empty()) return fail("--script needs --headless");
+    if (!o.headless && !o.scene.empty()) return fail("--scene needs --headless");
+    if (!o.headless && o.clockStartMillis) return fail("--clock-start needs --headless");
+    result.options = std::move(o);
+    return result;
+}
+
+std::string HostOptionsUsage() {
+    return "usage: mirabu [options]                 play in a window\n"
+           "       mirabu --headless [--script FILE] [options]\n"
+           "                                        run a driver script (FILE, or - for stdin)\n"
+           "options:\n"
+           "  --size WxH             window size in pixels (headless default 1080x1920)\n"
+           "  --data-dir DIR         the player's data folder (headless default: a fresh\n"
+           "                         temporary folder, removed at the end)\n"
+           "  --seed N               seed of the random numbers (headless default 1)\n"
+           "  --clock-start MS       headless: virtual UTC start, ms since 1970 (default\n"
+           "                         1704067200000 = 2024-01-01)\n"
+           "  --app-id ID            application id (the store variant follows from it)\n"
+           "  --platform P           android or desktop (default desktop)\n"
+           "  --levels FILE          play this level file instead of the built-in one\n"
+           "  --server URL           base address of the game and content servers\n"
+           "  --ads STATES           simulated ad services, e.g. host=ready,result=skipped\n"
+           "  --content DIR          the content folder\n"
+           "  --scene NAME           headless: build this template instead of the game\n"
+           "  --help                 this text\n";
+}
+
+std::string ResolveContentRoot(const std::string& given, const std::string& sourceContent,
+                               const std::string& executablePath) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!given.empty()) return given;
+    if (!sourceContent.empty() && fs::is_directory(sourceContent, ec)) return sourceContent;
+    if (!executablePath.empty()) {
+        const fs::path installed = fs::path(executablePath).parent_path() / ".." / "share" / "mirabu" / "content";
+        if (fs::is_directory(installed, ec)) return fs::weakly_canonical(installed, ec).string();
+    }
+    return {};
+}
+
+}  // namespace mirabu::platform

@@ -1,0 +1,278 @@
+#include "platform/headless/headless_host.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <system_error>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "host/activity.h"
+#include "host/audio.h"
+#include "platform/common/ad_simulation.h"
+#include "platform/common/debug_log.h"
+#include "platform/common/device_services.h"
+#include "platform/curl/curl_http.h"
+#include "platform/files/analytics_log.h"
+#include "platform/files/data_dir.h"
+#include "platform/files/file_prefs.h"
+#include "platform/headless/demo.h"
+#include "platform/render/renderer.h"
+#include "shell/game_config.h"
+#include "shell/game_run.h"
+#include "shell/global_state.h"
+
+namespace mirabu::platform {
+namespace fs = std::filesystem;
+
+namespace {
+
+// Sounds are only recorded, with the master volume they would have played at.
+class CapturingAudio final : public host::Audio {
+public:
+    explicit CapturingAudio(std::vector<Captures::Sound>& out) : out_(out) {}
+    void playOneShot(std::string_view clip, float volumeScale) override {
+        out_.push_back({std::string(clip), volumeScale, master_});
+    }
+    void setMasterVolume(float volume) override { master_ = volume; }
+    float masterVolume() const override { return master_; }
+
+private:
+    std::vector<Captures::Sound>& out_;  // borrowed from the host
+    float master_ = 1.0f;
+};
+
+class CapturingActivity final : public host::Activity {
+public:
+    explicit CapturingActivity(std::vector<bool>& out) : out_(out) {}
+    void moveTaskToBack(bool nonRoot) override { out_.push_back(nonRoot); }
+
+private:
+    std::vector<bool>& out_;  // borrowed from the host
+};
+
+// The store as the game sees it, until the session is killed: from then on nothing more
+// reaches the disk, so whatever the run's teardown writes dies with it, as it would in a
+// killed process.
+class KillablePrefs final : public host::Prefs {
+public:
+    explicit KillablePrefs(FilePrefs& store) : store_(store) {}
+    void kill() { killed_ = true; }
+
+    bool hasKey(std::string_view key) const override { return store_.hasKey(key); }
+    std::int32_t getInt(std::string_view key, std::int32_t fallback) const override {
+        return store_.getInt(key, fallback);
+    }
+    std::string getString(std::string_view key, std::string_view fallback) const override {
+        return store_.getString(key, fallback);
+    }
+    void setInt(std::string_view key, std::int32_t value) override { store_.setInt(key, value); }
+    void setString(std::string_view key, std::string_view value) override { store_.setString(key, value); }
+    void deleteKey(std::string_view key) override { store_.deleteKey(key); }
+    void deleteAll() override { store_.deleteAll(); }
+    bool flush() override { return killed_ ? false : store_.flush(); }
+    std::string dumpJson() const override { return store_.dumpJson(); }
+
+private:
+    FilePrefs& store_;  // borrowed: the session owns both
+    bool killed_ = false;
+};
+
+std::string MakeTempDir(const char* prefix) {
+    std::error_code ec;
+    fs::path base = fs::temp_directory_path(ec);
+    if (ec) base = "/tmp";
+    std::string pattern = (base / (std::string(prefix) + "XXXXXX")).string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder under " + base.string());
+    return pattern;
+}
+
+// A content folder that is the real one except for Jsons/levels.json, which is the given
+// file: every entry is a symbolic link into the real folder, so nothing is copied.
+std::string MakeLevelsOverlay(const std::string& contentRoot, const std::string& levelsFile) {
+    std::error_code ec;
+    const fs::path levels = fs::absolute(levelsFile, ec);
+    if (ec || !fs::is_regular_file(levels, ec) || !std::ifstream(levels))
+        throw std::runtime_error("cannot read the level file " + levelsFile);
+    const fs::path real = fs::absolute(contentRoot, ec);
+    const fs::path overlay = MakeTempDir("mirabu-content-");
+    auto link = [&](const fs::path& target, const fs::path& at) {
+        fs::create_symlink(target, at, ec);
+        if (ec) throw std::runtime_error("cannot link " + at.string() + ": " + ec.message());
+    };
+    for (const auto& entry : fs::directory_iterator(real, ec))
+        if (entry.path().filename() != "Jsons") link(entry.path(), overlay / entry.path().filename());
+    fs::create_directory(overlay / "Jsons", ec);
+    for (const auto& entry : fs::directory_iterator(real / "Jsons", ec))
+        if (entry.path().filename() != "levels.json") link(entry.path(), overlay / "Jsons" / entry.path().filename());
+    link(levels, overlay / "Jsons" / "levels.json");
+    return overlay.string();
+}
+
+void RemoveTree(const std::string& path) {
+    if (path.empty()) return;
+    std::error_code ec;
+    fs::remove_all(path, ec);  // links are removed, never followed
+}
+
+}  // namespace
+
+host::BehaviourRegistry HeadlessBehaviours() {
+    host::BehaviourRegistry registry = GameRun::Behaviours();
+    RegisterDemoBehaviours(registry);
+    return registry;
+}
+
+// Everything that a killed process would lose: the services, the engine and the run.
+// Members are destroyed in reverse order: the run first, then the engine, then services.
+struct HeadlessHost::Session {
+    explicit Session(HeadlessHost& owner)
+        : log(LogSettings{false, {}, [&owner](const std::string& l) { owner.captures_.log.push_back(l); }}),
+          store(owner.dataDir_, &log),
+          prefs(store),
+          http({}, &log),
+          audio(owner.captures_.sounds),
+          activity(owner.captures_.moveTaskToBack),
+          device(DeviceSettings{owner.options_.platform,
+                                owner.options_.applicationId.empty() ? DeviceSettings{}.applicationId
+                                                                    : owner.options_.applicationId,
+                                owner.options_.seed.value_or(1)}),
+          analytics(owner.dataDir_, &log, AnalyticsSettings{true, false}),
+          ads(AdSettings::Parse(owner.options_.ads).value_or(AdSettings{}), &log) {
+        device.setScreenSize([&owner] { return std::pair{owner.width_, owner.height_}; });
+        device.setClock([&owner] { return owner.utcNowMillis(); });
+        device.setUrlOpener([&owner](const std::string& url) { owner.captures_.links.push_back(url); });
+        analytics.setCapture([&owner](const std::string&, const host::AnalyticsPayload&, const std::string& line) {
+            owner.captures_.events.push_back(line);
+        });
+        ads.setObserver([&owner](const std::string& e) { owner.captures_.ads.push_back(e); });
+        http.setObserver(HttpObserver{
+            [&owner](host::HttpRequestId, const std::string& method, const std::string& url, const std::string& body) {
+                owner.captures_.requests.push_back({method, url, body});
+            },
+            {}});
+        engine = std::make_unique<engine::Engine>(
+            engine::Backends{prefs, http, audio, input, device, activity, analytics, ads, ads, log},
+            owner.contentRoot_, HeadlessBehaviours());
+        ads.attachScene(&engine->scene(), &device);
+    }
+
+    ~Session() {
+        prefs.kill();
+        run.reset();
+        ads.attachScene(nullptr);
+        screenshots.reset();
+        engine.reset();
+    }
+
+    DebugLog log;
+    FilePrefs store;
+    KillablePrefs prefs;
+    CurlHttp http;
+    CapturingAudio audio;
+    CapturingActivity activity;
+    InputState input;
+    DeviceServices device;
+    AnalyticsLog analytics;
+    AdSimulation ads;
+    std::unique_ptr<engine::Engine> engine;
+    std::unique_ptr<render::SoftwareTarget> screenshots;  // made on the first screenshot
+    std::unique_ptr<GameRun> run;
+};
+
+HeadlessHost::HeadlessHost(HostOptions options) : options_(std::move(options)) {
+    if (options_.width > 0 && options_.height > 0) {
+        width_ = options_.width;
+        height_ = options_.height;
+    }
+    clockStart_ = options_.clockStartMillis.value_or(kDefaultClockStartMillis);
+    if (options_.contentRoot.empty()) throw std::runtime_error("no content folder");
+    if (options_.dataDir.empty()) {
+        tempDataDir_ = MakeTempDir("mirabu-data-");
+        dataDir_ = tempDataDir_;
+    } else {
+        dataDir_ = options_.dataDir;
+        if (!EnsureDir(dataDir_)) throw std::runtime_error("cannot create the data folder " + dataDir_);
+    }
+    contentRoot_ = options_.contentRoot;
+    try {
+        if (!options_.levelsFile.empty()) {
+            overlayDir_ = MakeLevelsOverlay(options_.contentRoot, options_.levelsFile);
+            contentRoot_ = overlayDir_;
+        }
+        startSession();
+    } catch (...) {
+        session_.reset();
+        RemoveTree(overlayDir_);
+        RemoveTree(tempDataDir_);
+        throw;
+    }
+}
+
+HeadlessHost::~HeadlessHost() {
+    // The end of a headless run is a kill: what the game did not flush is not saved.
+    session_.reset();
+    GameConfig::ResetToDefaults();
+    GlobalState::ResetForNewRun();
+    RemoveTree(overlayDir_);
+    RemoveTree(tempDataDir_);
+}
+
+void HeadlessHost::startSession() {
+    // A new process would start with the built-in configuration and fresh global state.
+    GameConfig::ResetToDefaults();
+    GlobalState::ResetForNewRun();
+    if (!options_.server.empty()) {
+        GameConfig::SetGameServerBaseUrl(options_.server);
+        GameConfig::ContentBaseUrl = options_.server;
+    }
+    session_ = std::make_unique<Session>(*this);
+    session_->run = std::make_unique<GameRun>(session_->engine->scene());
+    if (!options_.scene.empty()) session_->engine->scene().instantiate(options_.scene, session_->engine->scene().root());
+    else session_->run->Start();
+}
+
+void HeadlessHost::restart() {
+    session_.reset();
+    startSession();
+}
+
+void HeadlessHost::frame(std::span<const engine::PointerEvent> pointers) {
+    session_->engine->frame(kFrameSeconds, pointers);
+    session_->ads.update(kFrameSeconds);
+    ++frameCount_;
+    // The next frame's edges start from nothing; the script adds its own before it runs.
+    session_->input.beginFrame();
+}
+
+void HeadlessHost::frames(int count) {
+    for (int i = 0; i < count; ++i) frame();
+}
+
+InputState& HeadlessHost::input() { return session_->input; }
+
+void HeadlessHost::resize(int width, int height) {
+    width_ = width;
+    height_ = height;
+}
+
+bool HeadlessHost::screenshot(const std::string& pngPath, std::string* error) {
+    Session& s = *session_;
+    if (!s.screenshots) s.screenshots = std::make_unique<render::SoftwareTarget>(s.engine->scene().resources(), width_, height_);
+    else s.screenshots->resize(width_, height_);
+    s.screenshots->draw(s.engine->scene().root());
+    return s.screenshots->savePng(pngPath, error);
+}
+
+engine::Engine& HeadlessHost::engine() { return *session_->engine; }
+host::Node& HeadlessHost::root() { return session_->engine->scene().root(); }
+host::Prefs& HeadlessHost::prefs() { return session_->prefs; }
+
+std::int64_t HeadlessHost::utcNowMillis() const {
+    // Whole frames of 1000/60 ms, computed from the count so that no rounding piles up.
+    return clockStart_ + frameCount_ * 1000 / 60;
+}
+
+}  // namespace mirabu::platform

@@ -1,0 +1,118 @@
+// What boosters do to the board: the rebuild keeps the player's letters where it can.
+#include <gtest/gtest.h>
+
+#include "game/gameplay_fixture.h"
+
+namespace mirabu::gameplay_test {
+namespace {
+
+// Fixture levels: 5 BOOK over KOBXOAQLOMEBRT, 7 HOUSE, 15 CAB over TCAB, 16 BAREFOOT
+// over fourteen letters.
+
+TEST(GameplayBoosters, RevealOnAFullBoardTakesTheFirstLetterOutAndPutsTheRestBack) {
+    PlayBoard board;
+    board.EnterArcade(15);
+    GamePlayScene& s = *board.screen;
+    board.Spell("CAT");
+    ASSERT_EQ(s.answerSlots[1]->textColor(), AnswerSlot::kWrongColor);
+
+    s.ConfirmUsingBooster(1);
+    EXPECT_TRUE(s.revealDialog->activeSelf());
+    EXPECT_EQ(board.Slots(), "_AT");
+    EXPECT_EQ(s.selectedAnswerSlot, s.answerSlots[0]);
+    EXPECT_TRUE(s.answerSlots[0]->selectedSlot->activeSelf());
+    EXPECT_EQ(s.answerSlots[1]->textColor(), AnswerSlot::kNormalColor) << "no longer a full wrong answer";
+    EXPECT_EQ(board.player.gold(), 800) << "the coins go only when a slot is confirmed";
+
+    s.OnConfirmHintButtonPressed();
+    board.Frames(2);
+    EXPECT_FALSE(s.revealDialog->activeSelf());
+    EXPECT_EQ(board.Slots(), "CAT");
+    EXPECT_TRUE(s.answerSlots[0]->revealed());
+    EXPECT_EQ(s.currentRevealCount, 1);
+    EXPECT_EQ(board.player.currentArcadeRevealCount(), 1);
+    EXPECT_EQ(board.player.gold(), 740);
+    EXPECT_EQ(s.answerSlots[0]->textColor(), AnswerSlot::kNormalColor);
+    EXPECT_EQ(s.answerSlots[1]->textColor(), AnswerSlot::kWrongColor);
+    EXPECT_EQ(s.answerSlots[2]->textColor(), AnswerSlot::kWrongColor);
+}
+
+TEST(GameplayBoosters, CancelledRevealSpendsNothingAndLeavesTheLetterOut) {
+    PlayBoard board;
+    board.EnterArcade(15);
+    GamePlayScene& s = *board.screen;
+    board.Spell("CAT");
+    s.ConfirmUsingBooster(1);
+    s.answerSlots[2]->filledSlot->button()->press();  // pick the T instead
+    EXPECT_EQ(s.selectedAnswerSlot, s.answerSlots[2]);
+    EXPECT_EQ(board.Slots(), "_A_");
+    s.OnCancelHintButtonPressed();
+    EXPECT_FALSE(s.revealDialog->activeSelf());
+    EXPECT_EQ(s.selectedAnswerSlot, nullptr);
+    EXPECT_EQ(board.Slots(), "_A_");
+    EXPECT_EQ(board.player.gold(), 800);
+}
+
+TEST(GameplayBoosters, RemoveLettersKeepsThePlayersLetters) {
+    PlayBoard board;
+    board.EnterArcade(5);
+    board.Spell("BO");
+    board.screen->ConfirmUsingBooster(2);
+    board.Frames(2);
+    EXPECT_EQ(board.screen->currentBombCount, 1);
+    EXPECT_EQ(board.player.gold(), 720);
+    EXPECT_EQ(board.Slots(), "BO__");
+    // O1, B2 and X3 are removed; the letters go back on the free B and O.
+    EXPECT_EQ(board.ButtonStates(), ".xxxu......u..");
+}
+
+TEST(GameplayBoosters, SkipRevealsEverySlotAndWinsAsUsual) {
+    PlayBoard board;
+    board.EnterArcade(7);
+    board.Spell("HO");
+    board.ClearSounds();
+    board.screen->ConfirmUsingBooster(3);
+    board.Frames(2);
+    EXPECT_TRUE(board.screen->won);
+    EXPECT_EQ(board.Slots(), "HOUSE");
+    for (AnswerSlot* slot : board.screen->answerSlots) {
+        EXPECT_TRUE(slot->revealed());
+        EXPECT_EQ(slot->textColor(), AnswerSlot::kNormalColor);
+    }
+    EXPECT_EQ(board.Played("correct"), 1);
+    EXPECT_EQ(board.player.gold(), 800 - 200 + 4);
+    EXPECT_EQ(board.player.currentArcadeLevel(), 8);
+}
+
+TEST(GameplayBoosters, SkipByVideoWithNoVideoReadySolvesAtOnce) {
+    PlayBoard board;
+    board.EnterArcade(7);
+    board.screen->counterForAds = 9;
+    board.screen->WatchAdsToSkip();
+    EXPECT_TRUE(board.screen->won);
+    EXPECT_EQ(board.screen->counterForAds, 7);
+    EXPECT_EQ(board.player.gold(), 804) << "a skip by video costs nothing";
+}
+
+TEST(GameplayBoosters, HintsDialogOffersAtMostThreeSpareLetters) {
+    const std::pair<int, int> cases[] = {{0, 3}, {1, 2}, {2, -1}};  // bombs used, offer
+    for (auto [bombs, offer] : cases) {
+        SCOPED_TRACE(bombs);
+        PlayBoard board;
+        int offered = 99;
+        bool word1 = false, word2 = false;
+        board.links().OpenHintsDialog = [&](int n, bool p1, bool p2) {
+            offered = n;
+            word1 = p1;
+            word2 = p2;
+        };
+        board.EnterArcade(16, 0, bombs, 1);
+        board.screen->hintsButton->button()->press();
+        EXPECT_EQ(offered, offer);
+        EXPECT_FALSE(word1) << "the word of picture 1 is already shown";
+        EXPECT_TRUE(word2);
+    }
+}
+
+}  // namespace
+}  // namespace mirabu::gameplay_test

@@ -56,6 +56,14 @@ public:
         type_.fields[std::move(name)] = [member](Behaviour& b, const std::string& v) { static_cast<T&>(b).*member = v; };
         return *this;
     }
+    // A yes/no field, written true or false in the template (a text "true"/"false" too).
+    BehaviourTypeBuilder& field(std::string name, bool T::*member) {
+        type_.fields[name] = [member, name](Behaviour& b, const std::string& v) {
+            if (v != "true" && v != "false") throw TemplateError("field '" + name + "' must be true or false");
+            static_cast<T&>(b).*member = v == "true";
+        };
+        return *this;
+    }
 
 private:
     BehaviourType& type_;

@@ -2,6 +2,7 @@
 // Register function next to its behaviours (declared in its own header) and adds one
 // call here.
 #include "gameplay/game_play_scene.h"
+#include "menus/main_menu_scene.h"
 #include "player/player.h"
 #include "shell/game_run.h"
 #include "shell/widgets.h"
@@ -13,6 +14,7 @@ host::BehaviourRegistry GameRun::Behaviours() {
     RegisterGameplayBehaviours(registry);
     RegisterShellWidgetBehaviours(registry);
     RegisterPlayerBehaviours(registry);
+    RegisterMenuBehaviours(registry);
     return registry;
 }
 

@@ -1,0 +1,195 @@
+#include "menus/main_menu_scene.h"
+
+#include <initializer_list>
+
+#include "analytics/events.h"
+#include "host/device.h"
+#include "host/services.h"
+#include "host/tweens.h"
+#include "menus/menu_links.h"
+#include "menus/top_bar.h"
+#include "player/player.h"
+#include "shell/game_config.h"
+#include "shell/global_state.h"
+
+namespace mirabu {
+
+namespace {
+
+host::Vec3 Uniform(float s) { return {s, s, 1.0f}; }
+
+// The label of a button: the first text at or under it.
+host::Text* LabelOf(host::Node& button) {
+    if (button.text()) return button.text();
+    for (auto& child : button.children())
+        if (host::Text* t = LabelOf(*child)) return t;
+    return nullptr;
+}
+
+void PlaySfx(const char* name) {
+    if (MenuLinks* links = MenuLinks::Current()) links->PlaySfx(name, 1.0f);
+}
+
+void SendMenuEvent(host::Analytics& service, const char* name) {
+    const Player* player = Player::Instance();
+    if (!player) return;  // the payload is the record's; no record, nothing to report
+    analytics::SendEvent(service, name,
+                         [player] { return analytics::StandardPayloadWithScene(*player, analytics::kSceneMainMenu); });
+}
+
+}  // namespace
+
+void MainMenuScene::onCreate() {
+    background = &element("background");
+    gameLogo = &element("gameLogo");
+    playButton = &element("playButton");
+    rankingButton = &element("rankingButton");
+    inviteButton = &element("inviteButton");
+    ourGamesButton = &element("ourGamesButton");
+    randomButton = &element("randomButton");
+    easterEggText = &element("easterEggText");
+    ResetEasterEgg();
+}
+
+void MainMenuScene::onStart() {
+    ResetEasterEgg();
+    rankingButton->setActive(needRanking);
+    if (host::Text* label = LabelOf(*rankingButton)) label->setText("Rate");
+    if (host::Text* label = LabelOf(*inviteButton)) label->setText("Page");
+}
+
+void MainMenuScene::ResetEasterEgg() {
+    easterEggCounter = 0;
+    easterEggText->setActive(false);
+}
+
+void MainMenuScene::PlayEnterAnimation(bool fromBeginning) {
+    ResetEasterEgg();
+    gameLogo->setActive(true);
+    if (fromBeginning) gameLogo->setLocalScale(Uniform(0.0f));
+    for (host::Node* b : {playButton, rankingButton, inviteButton, ourGamesButton}) b->setLocalScale(Uniform(0.0f));
+    if (randomButton->activeSelf()) randomButton->setLocalScale(Uniform(0.0f));
+
+    host::Tweens& tweens = host().tweens;
+    const host::Vec3 full = Uniform(GlobalState::MinRatio);
+    auto pop = [&](host::Node& n, float delay) {
+        host::TweenParams p;
+        p.duration = 0.4f;
+        p.delay = delay;
+        p.ease = host::Ease::EaseOutBack;
+        p.loop = host::LoopType::None;
+        p.name = kTweenName;
+        tweens.scaleTo(n, full, std::move(p));
+    };
+    float d = 0.0f;  // seconds
+    if (fromBeginning) {
+        pop(*gameLogo, 0.0f);
+        d = 0.1f;
+    }
+    pop(*playButton, d);
+    if (randomButton->activeSelf()) {
+        d += 0.1f;
+        pop(*randomButton, d);
+    }
+    d += 0.1f;
+    pop(*inviteButton, d);
+    if (rankingButton->activeSelf()) {
+        d += 0.1f;
+        pop(*rankingButton, d);
+    }
+    if (ourGamesButton->activeSelf()) pop(*ourGamesButton, d + 0.1f);
+}
+
+void MainMenuScene::UpdateSize() {
+    host().tweens.stopByName(kTweenName);
+    const Player* player = Player::Instance();
+    randomButton->setActive(player && player->currentArcadeLevel() >= kRandomModeFromLevel);
+
+    const float W = float(host().device.screenWidth());
+    const float H = float(host().device.screenHeight());
+    const float wr = GlobalState::WidthRatio;
+    const float hr = GlobalState::HeightRatio;
+    background->setSize({W, H});
+    for (host::Node* n : {gameLogo, playButton, inviteButton, rankingButton, ourGamesButton, randomButton, easterEggText})
+        n->setLocalScale(Uniform(GlobalState::MinRatio));
+
+    auto place = [](host::Node& n, float x, float y) { n.setLocalPosition({x, y, 1.0f}); };
+    if (GlobalState::IsVertical) {
+        place(*gameLogo, 0, 236 * hr);
+        place(*easterEggText, 0, 236 * hr);
+        place(*playButton, 0, -130 * hr);
+        // The column under play: shown buttons take the slots from the top; a hidden
+        // random or rate button stays where it was, our-games is always placed.
+        const float slots[] = {-360, -520, -680, -840};
+        int next = 0;
+        if (randomButton->activeSelf()) place(*randomButton, 0, slots[next++] * hr);
+        place(*inviteButton, 0, slots[next++] * hr);
+        if (rankingButton->activeSelf()) place(*rankingButton, 0, slots[next++] * hr);
+        place(*ourGamesButton, 0, slots[next] * hr);
+    } else {
+        place(*gameLogo, 0, 200 * hr);
+        place(*easterEggText, 0, 200 * hr);
+        place(*playButton, 0, -190 * hr);
+        // One row; the rate button is placed shown or not, our-games is left alone.
+        const float y = -440 * hr;
+        if (randomButton->activeSelf()) {
+            place(*randomButton, -400 * wr, y);
+            place(*inviteButton, 0, y);
+            place(*rankingButton, 400 * wr, y);
+        } else {
+            place(*inviteButton, -200 * wr, y);
+            place(*rankingButton, 200 * wr, y);
+        }
+    }
+}
+
+void MainMenuScene::OnPlayButtonPressed() {
+    PlaySfx("place");
+    if (MenuLinks* links = MenuLinks::Current()) links->GoToGamePlayScene(1);
+}
+
+void MainMenuScene::OnRandomButtonPressed() {
+    PlaySfx("place");
+    if (MenuLinks* links = MenuLinks::Current()) links->GoToGamePlayScene(2);
+}
+
+void MainMenuScene::OnInviteButtonPressed() {
+    SendMenuEvent(host().analytics, analytics::kInviteButtonPressed);
+    PlaySfx("place");
+    if (MenuLinks* links = MenuLinks::Current()) links->InviteFacebookFriends();
+}
+
+void MainMenuScene::OnRankingButtonPressed() {
+    PlaySfx("place");
+    SendMenuEvent(host().analytics, analytics::kRateButtonPressed);
+    if (Player* player = Player::Instance()) player->SaveRateMode(2);  // stores the record
+    UpdateSize();
+    host::Device& device = host().device;
+    device.openUrl(GameConfig::StoreLinkFor(device.applicationId()));
+}
+
+void MainMenuScene::OnOurGamesButtonPressed() {
+    SendMenuEvent(host().analytics, analytics::kOurGamesButtonPressed);
+    PlaySfx("place");
+    if (MenuLinks* links = MenuLinks::Current()) links->GoToOurGameRandomly();
+}
+
+void MainMenuScene::OnGameLogoPressed() {
+    ++easterEggCounter;
+    easterEggText->setActive(easterEggCounter == kEasterEggPresses);
+    gameLogo->setActive(!easterEggText->activeSelf());
+}
+
+void RegisterMenuBehaviours(host::BehaviourRegistry& registry) {
+    registry.add<MainMenuScene>("MainMenuScene")
+        .handler("OnPlayButtonPressed", &MainMenuScene::OnPlayButtonPressed)
+        .handler("OnRandomButtonPressed", &MainMenuScene::OnRandomButtonPressed)
+        .handler("OnInviteButtonPressed", &MainMenuScene::OnInviteButtonPressed)
+        .handler("OnRankingButtonPressed", &MainMenuScene::OnRankingButtonPressed)
+        .handler("OnOurGamesButtonPressed", &MainMenuScene::OnOurGamesButtonPressed)
+        .handler("OnGameLogoPressed", &MainMenuScene::OnGameLogoPressed)
+        .field("needRanking", &MainMenuScene::needRanking);
+    RegisterTopBarBehaviours(registry);
+}
+
+}  // namespace mirabu

@@ -1,0 +1,54 @@
+// The main menu: the logo and the buttons that pop in one after another each time the
+// menu is entered, the random-mode button once arcade level 31 is reached, and the hidden
+// text behind 23 presses on the logo.
+#pragma once
+
+#include <cstdint>
+
+#include "host/templates.h"
+#include "host/ui.h"
+#include "shell/widgets.h"
+
+namespace mirabu {
+
+class MainMenuScene : public BasicUI {
+public:
+    static constexpr const char* kTweenName = "main-menu-tween";
+    static constexpr std::int32_t kEasterEggPresses = 23;
+    static constexpr std::int32_t kRandomModeFromLevel = 31;
+
+    // Elements of the screen's template, borrowed: they live as long as the screen.
+    host::Node* background = nullptr;
+    host::Node* gameLogo = nullptr;
+    host::Node* playButton = nullptr;
+    host::Node* rankingButton = nullptr;  // labelled "Rate"
+    host::Node* inviteButton = nullptr;   // labelled "Page"
+    host::Node* ourGamesButton = nullptr;
+    host::Node* randomButton = nullptr;
+    host::Node* easterEggText = nullptr;
+    bool needRanking = true;  // a template field
+    std::int32_t easterEggCounter = 0;
+
+    // Resets the hidden text and pops the buttons in; the logo too when fromBeginning.
+    void PlayEnterAnimation(bool fromBeginning);
+    void UpdateSize() override;
+
+    void OnPlayButtonPressed();
+    void OnRandomButtonPressed();
+    void OnInviteButtonPressed();
+    void OnRankingButtonPressed();
+    void OnOurGamesButtonPressed();
+    void OnGameLogoPressed();
+
+protected:
+    void onCreate() override;
+    void onStart() override;
+
+private:
+    void ResetEasterEgg();
+};
+
+// Registers MainMenuScene and TopBar.
+void RegisterMenuBehaviours(host::BehaviourRegistry& registry);
+
+}  // namespace mirabu

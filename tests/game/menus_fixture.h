@@ -1,0 +1,89 @@
+// The main menu and the top bar on the real engine over the fake host, with a player
+// record, and the director's side recorded instead of acted on.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "game/fakes.h"
+#include "menus/main_menu_scene.h"
+#include "menus/menu_links.h"
+#include "menus/top_bar.h"
+#include "player/player.h"
+#include "shell/game_config.h"
+#include "shell/game_run.h"
+#include "shell/global_state.h"
+
+namespace mirabu::menus_test {
+
+class MenuHost {
+public:
+    explicit MenuHost(int width = 1242, int height = 2208)
+        : engine_(Backends(fake), MIRABU_CONTENT_DIR, GameRun::Behaviours()), run_(engine_.scene()) {
+        GameConfig::ResetToDefaults();
+        fake.device.width = width;
+        fake.device.height = height;
+        GlobalState::ResetForNewRun();
+        GlobalState::FixReferenceSize(width, height);
+        GlobalState::UpdateRatios(width, height);
+        SetArcadeLevel(1);
+        MenuLinks& links = run_.Single<MenuLinks>();
+        links.PlaySfx = [this](const std::string& name, float) { calls.push_back("sfx " + name); };
+        links.GoToGamePlayScene = [this](int mode) { calls.push_back("game " + std::to_string(mode)); };
+        links.GoToMainMenuScene = [this](bool b) { calls.push_back(b ? "menu animated" : "menu"); };
+        links.InviteFacebookFriends = [this] { calls.push_back("page"); };
+        links.GoToOurGameRandomly = [this] { calls.push_back("our game"); };
+        links.OpenSettingsDialog = [this] { calls.push_back("settings"); };
+    }
+    ~MenuHost() { GlobalState::ResetForNewRun(); }
+
+    // Reloads the player record with this arcade level.
+    void SetArcadeLevel(int level) {
+        fake.prefs.setInt("currentArcadeLevel", level);
+        player.Setup(engine_.services(), [this](host::Task t) {
+            engine_.scene().adoptRoutine(engine_.scene().root().id(), std::move(t));
+        });
+    }
+    // Creates a screen from its template under the root; `beforeStart` runs before the
+    // first frame, where a template field would have been applied.
+    template <class T>
+    T& Create(const char* templateName, const std::function<void(T&)>& beforeStart = {}) {
+        host::Node& n = engine_.scene().instantiate(templateName, engine_.scene().root());
+        T* b = n.behaviour<T>();
+        EXPECT_NE(b, nullptr);
+        if (beforeStart) beforeStart(*b);
+        Frames(1);
+        return *b;
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine_.frame(1.0f / 60.0f, {});
+    }
+    void Seconds(float s) { Frames(int(s * 60.0f + 0.5f)); }
+    // Changes the window; the ratios follow as the director's layout pass would set them.
+    void Resize(int width, int height) {
+        fake.device.width = width;
+        fake.device.height = height;
+        GlobalState::UpdateRatios(width, height);
+    }
+
+    engine::Engine& engine() { return engine_; }
+
+    fakes::FakeHost fake;
+    std::vector<std::string> calls;  // the director's side, in order
+
+private:
+    static engine::Backends Backends(fakes::FakeHost& f) {
+        return engine::Backends{f.prefs,     f.http,    f.audio,     f.input, f.device, f.activity,
+                                f.analytics, f.hostAds, f.adNetwork, f.log};
+    }
+    engine::Engine engine_;
+    GameRun run_;
+
+public:
+    Player player;
+};
+
+}  // namespace mirabu::menus_test

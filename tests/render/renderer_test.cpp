@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 
 #include "fakes.h"
 #include "platform/render/renderer.h"
@@ -192,6 +193,50 @@ TEST_F(RendererTest, SvgSpriteKeepsAspectWhenAsked) {
     img.setPreserveAspect(true);
     frame();
     EXPECT_TRUE(near(at(80, 0), {0, 0, 0})) << "kept round, it leaves the side empty";
+}
+
+// The software target redraws only what changed. After each kind of change its pixels
+// must equal a full drawing of the same tree by a fresh target.
+TEST_F(RendererTest, PartialRedrawMatchesAFullDrawing) {
+    backdrop();
+    Node& panel = box(scene.root(), "panel", {0, 60, 0}, {220, 140}, Color{1, 1, 1, 1});
+    host::Shape sh;
+    sh.kind = host::Shape::Kind::RoundRect;
+    sh.radius = 30;
+    sh.fill = Color{1, 0.8f, 0.2f, 1};
+    sh.fillBottom = Color{1, 0.4f, 0.1f, 1};
+    sh.shadowOffset = 8;
+    panel.image()->setShape(sh);
+    Node& label = panel.createChild("label");
+    label.setSize({200, 80});
+    label.addText().setText("Play");
+    label.text()->setFontSize(60);
+    Node& chip = box(scene.root(), "chip", {-100, -100, 0}, {60, 60}, Color{0, 0.6f, 1, 1});
+    Node& other = box(scene.root(), "other", {100, -100, 0}, {60, 60}, Color{1, 0, 0.5f, 1});
+
+    const std::function<void()> changes[] = {
+        [] {},
+        [&] { chip.setLocalPosition({-60, -80, 0}); },
+        [&] { label.text()->setText("Go on"); },
+        [&] { other.setActive(false); },
+        [&] { other.setActive(true); chip.setLocalPosition({60, -100, 0}); },
+        [&] { chip.moveToFirst(); },
+        [&] { panel.setLocalScale({1.1f, 1.1f, 1}); label.text()->setFadeAlpha(0.4f); },
+        [] {},
+    };
+    int step = 0;
+    for (const auto& change : changes) {
+        SCOPED_TRACE(step++);
+        change();
+        target.draw(scene.root());
+        render::SoftwareTarget fresh(resources, kW, kH);
+        fresh.draw(scene.root());
+        int differing = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) differing += target.pixel(x, y) != fresh.pixel(x, y);
+        EXPECT_EQ(differing, 0);
+    }
+    EXPECT_EQ(target.stats().drawCalls, 0) << "an unchanged frame draws nothing";
 }
 
 TEST_F(RendererTest, HiddenBranchIsNotDrawnNorRasterised) {

@@ -41,6 +41,7 @@ struct Raster {
     long lastUsed = 0;
     long long bytes = 0;
     bool opaque = false;  // every pixel fully opaque: copied without blending when untinted
+    std::uint64_t id = 0; // never reused, so that draw lists of two frames compare safely
     // Large rasters are classified in square tiles, so that drawing skips what is fully
     // transparent and copies what is fully opaque without blending (the backdrop's
     // bubbles, a panel's inside). Empty unless the raster is large.
@@ -121,6 +122,66 @@ bool closeEnough(int want, int have) {
 
 int roundPx(float v) { return std::max(1, static_cast<int>(std::lround(v))); }
 
+// One drawing operation. A frame first collects its list, then runs it; comparing two
+// frames' lists tells which pixels changed.
+struct Op {
+    enum class Kind : std::uint8_t { Clear, Fill, Copy, CopyRotated };
+    Kind kind = Kind::Fill;
+    bool blend = true;
+    bool hasSrc = false;
+    bool hasClip = false;
+    std::uint8_t r = 255, g = 255, b = 255, a = 255;
+    std::uint64_t raster = 0;         // Raster::id
+    SDL_Texture* texture = nullptr;   // borrowed from the cache, valid this frame
+    SDL_Rect src{};
+    SDL_FRect dst{};
+    SDL_Rect clip{};
+    float angle = 0.0f;               // degrees, clockwise on screen
+
+    bool sameAs(const Op& o) const {
+        return kind == o.kind && blend == o.blend && hasSrc == o.hasSrc && hasClip == o.hasClip && r == o.r &&
+               g == o.g && b == o.b && a == o.a && raster == o.raster && (!hasSrc || SDL_RectEquals(&src, &o.src)) &&
+               dst.x == o.dst.x && dst.y == o.dst.y && dst.w == o.dst.w && dst.h == o.dst.h &&
+               (!hasClip || SDL_RectEquals(&clip, &o.clip)) && angle == o.angle;
+    }
+    std::size_t hash() const {
+        std::size_t h = std::size_t(kind) * 1000003u ^ raster * 7919u;
+        auto mix = [&](float v) { h = h * 31u + std::hash<float>{}(v); };
+        mix(dst.x);
+        mix(dst.y);
+        mix(dst.w);
+        mix(dst.h);
+        h = h * 31u + (std::size_t(r) << 24 | std::size_t(g) << 16 | std::size_t(b) << 8 | a);
+        if (hasSrc) h = h * 31u + std::size_t(src.x * 8191 + src.y);
+        return h;
+    }
+    // Pixels it may touch, rounded out.
+    SDL_Rect bounds() const {
+        float x0 = dst.x, y0 = dst.y, x1 = dst.x + dst.w, y1 = dst.y + dst.h;
+        if (kind == Kind::CopyRotated) {
+            const float cx = (x0 + x1) * 0.5f, cy = (y0 + y1) * 0.5f;
+            const float rad = 0.5f * std::sqrt(dst.w * dst.w + dst.h * dst.h);
+            x0 = cx - rad, x1 = cx + rad, y0 = cy - rad, y1 = cy + rad;
+        }
+        SDL_Rect out{int(std::floor(x0)) - 1, int(std::floor(y0)) - 1, 0, 0};
+        out.w = int(std::ceil(x1)) + 1 - out.x;
+        out.h = int(std::ceil(y1)) + 1 - out.y;
+        if (hasClip) {
+            SDL_Rect cut;
+            if (!SDL_IntersectRect(&out, &clip, &cut)) return SDL_Rect{0, 0, 0, 0};
+            out = cut;
+        }
+        return out;
+    }
+};
+
+void unite(SDL_Rect& acc, const SDL_Rect& r, bool& any) {
+    if (r.w <= 0 || r.h <= 0) return;
+    if (!any) acc = r;
+    else SDL_UnionRect(&acc, &r, &acc);
+    any = true;
+}
+
 }  // namespace
 
 struct Renderer::Impl {
@@ -135,7 +196,13 @@ struct Renderer::Impl {
     RenderStats stats;
     long frame = 0;
     int frameW = 0, frameH = 0;
-    bool clearPending = false;  // the frame's clear waits for its first draw
+    std::uint64_t nextRasterId = 0;
+    bool partial = false;        // redraw only what changed (the target keeps its pixels)
+    std::vector<Op> ops;         // this frame's draw list
+    std::vector<Op> previous;    // the last executed frame's
+    int previousW = 0, previousH = 0;
+    bool clipping = false;       // ops made now are limited to clipRect (a text input)
+    SDL_Rect clipRect{};
 
     Impl(SDL_Renderer* r, host::Resources& res) : sdl(r), resources(res) {
         ttfReady = TTF_Init() == 0;
@@ -226,6 +293,7 @@ struct Renderer::Impl {
             SDL_SetTextureBlendMode(r.texture, SDL_BLENDMODE_BLEND);
             SDL_SetTextureScaleMode(r.texture, SDL_ScaleModeLinear);
         }
+        r.id = ++nextRasterId;
         r.nominalW = nominalW;
         r.nominalH = nominalH;
         r.texW = surface->w;
@@ -339,27 +407,27 @@ struct Renderer::Impl {
 
     // ---- drawing ---------------------------------------------------------------------
 
-    void applyTint(SDL_Texture* t, const Tint& tint) {
-        SDL_SetTextureColorMod(t, byte(tint.r), byte(tint.g), byte(tint.b));
-        SDL_SetTextureAlphaMod(t, byte(tint.a));
-    }
-
-    // Called before each draw. When the frame's first draw is an opaque copy over the whole
-    // window (the backdrop), the clear would be overwritten at once and is skipped.
-    void beforeDraw(bool opaqueOverWindow = false) {
-        if (!clearPending) return;
-        clearPending = false;
-        if (opaqueOverWindow) return;
-        SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(sdl, 0x3B, 0x2E, 0x7E, 0xFF);
-        SDL_RenderClear(sdl);
+    Op copyOp(const Raster& r, const Tint& tint) {
+        Op op;
+        op.kind = Op::Kind::Copy;
+        op.raster = r.id;
+        op.texture = r.texture;
+        op.r = byte(tint.r);
+        op.g = byte(tint.g);
+        op.b = byte(tint.b);
+        op.a = byte(tint.a);
+        // An opaque raster drawn untinted replaces what lies under it: no blending needed,
+        // which on the software target is several times faster.
+        op.blend = !(r.opaque && op.a == 255);
+        if (clipping) {
+            op.hasClip = true;
+            op.clip = clipRect;
+        }
+        return op;
     }
 
     void copy(const Raster& r, float x, float y, float w, float h, const Tint& tint) {
-        applyTint(r.texture, tint);
-        // An opaque raster drawn untinted replaces what lies under it: no blending needed,
-        // which on the software target is several times faster.
-        SDL_SetTextureBlendMode(r.texture, r.opaque && byte(tint.a) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        Op op = copyOp(r, tint);
         // Within a pixel of its own size, a raster is drawn at its own size on whole pixels:
         // it stays crisp, and the copy needs no scaling.
         if (std::abs(w - r.texW) <= 1.0f && std::abs(h - r.texH) <= 1.0f) {
@@ -368,20 +436,19 @@ struct Renderer::Impl {
             w = float(r.texW);
             h = float(r.texH);
             if (!r.tiles.empty()) {
-                beforeDraw();
-                copyTiles(r, int(x), int(y), byte(tint.a) == 255);
+                copyTiles(r, op, int(x), int(y));
                 return;
             }
         }
-        beforeDraw(r.opaque && byte(tint.a) == 255 && x <= 0 && y <= 0 && x + w >= frameW && y + h >= frameH);
-        const SDL_FRect dst{x, y, w, h};
-        SDL_RenderCopyF(sdl, r.texture, nullptr, &dst);
-        ++stats.drawCalls;
+        op.dst = SDL_FRect{x, y, w, h};
+        ops.push_back(op);
     }
 
     // Draws a tiled raster at its own size: runs of tiles of one kind in a row are one copy;
     // empty tiles are skipped, opaque ones are copied without blending when untinted.
-    void copyTiles(const Raster& r, int x, int y, bool untinted) {
+    void copyTiles(const Raster& r, Op op, int x, int y) {
+        const bool untinted = op.a == 255;
+        op.hasSrc = true;
         for (int ty = 0; ty < r.tilesY; ++ty) {
             int tx = 0;
             while (tx < r.tilesX) {
@@ -397,11 +464,10 @@ struct Renderer::Impl {
                 if (kind != kTileEmpty) {
                     const int sx = tx * kTile, sy = ty * kTile;
                     const int sw = std::min(end * kTile, r.texW) - sx, sh = std::min(kTile, r.texH - sy);
-                    const SDL_Rect src{sx, sy, sw, sh};
-                    const SDL_Rect dst{x + sx, y + sy, sw, sh};
-                    SDL_SetTextureBlendMode(r.texture, kind == kTileOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-                    SDL_RenderCopy(sdl, r.texture, &src, &dst);
-                    ++stats.drawCalls;
+                    op.src = SDL_Rect{sx, sy, sw, sh};
+                    op.dst = SDL_FRect{float(x + sx), float(y + sy), float(sw), float(sh)};
+                    op.blend = kind != kTileOpaque;
+                    ops.push_back(op);
                 }
                 tx = end;
             }
@@ -409,12 +475,113 @@ struct Renderer::Impl {
     }
 
     void fillRect(float x, float y, float w, float h, const Tint& c) {
-        SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(sdl, byte(c.r), byte(c.g), byte(c.b), byte(c.a));
-        const SDL_FRect rect{x, y, w, h};
-        beforeDraw(byte(c.a) == 255 && x <= 0 && y <= 0 && x + w >= frameW && y + h >= frameH);
-        SDL_RenderFillRectF(sdl, &rect);
+        Op op;
+        op.kind = Op::Kind::Fill;
+        op.r = byte(c.r);
+        op.g = byte(c.g);
+        op.b = byte(c.b);
+        op.a = byte(c.a);
+        op.blend = op.a != 255;
+        op.dst = SDL_FRect{x, y, w, h};
+        if (clipping) {
+            op.hasClip = true;
+            op.clip = clipRect;
+        }
+        ops.push_back(op);
+    }
+
+    bool coversWindow(const Op& op) const {
+        return !op.blend && !op.hasClip && op.kind != Op::Kind::CopyRotated && op.dst.x <= 0 && op.dst.y <= 0 &&
+               op.dst.x + op.dst.w >= frameW && op.dst.y + op.dst.h >= frameH;
+    }
+
+    void run(const Op& op, const SDL_Rect* limit) {
+        SDL_Rect clip;
+        bool clipped = false;
+        if (op.hasClip && limit) {
+            if (!SDL_IntersectRect(&op.clip, limit, &clip)) return;
+            clipped = true;
+        } else if (op.hasClip || limit) {
+            clip = op.hasClip ? op.clip : *limit;
+            clipped = true;
+        }
+        SDL_RenderSetClipRect(sdl, clipped ? &clip : nullptr);
+        switch (op.kind) {
+            case Op::Kind::Clear:
+            case Op::Kind::Fill: {
+                SDL_SetRenderDrawBlendMode(sdl, op.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+                SDL_SetRenderDrawColor(sdl, op.r, op.g, op.b, op.a);
+                SDL_RenderFillRectF(sdl, &op.dst);
+                break;
+            }
+            case Op::Kind::Copy:
+            case Op::Kind::CopyRotated:
+                SDL_SetTextureColorMod(op.texture, op.r, op.g, op.b);
+                SDL_SetTextureAlphaMod(op.texture, op.a);
+                SDL_SetTextureBlendMode(op.texture, op.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+                if (op.kind == Op::Kind::CopyRotated)
+                    SDL_RenderCopyExF(sdl, op.texture, nullptr, &op.dst, op.angle, nullptr, SDL_FLIP_NONE);
+                else if (op.hasSrc) {
+                    const SDL_Rect dst{int(op.dst.x), int(op.dst.y), int(op.dst.w), int(op.dst.h)};
+                    SDL_RenderCopy(sdl, op.texture, &op.src, &dst);
+                } else
+                    SDL_RenderCopyF(sdl, op.texture, nullptr, &op.dst);
+                break;
+        }
         ++stats.drawCalls;
+    }
+
+    // Runs the frame's list: everything, or with partial redraw only the region where this
+    // list differs from the last one (nothing at all when they are the same).
+    void execute() {
+        // The clear is skipped when the first draw covers the window opaquely (the backdrop).
+        const std::size_t first = ops.size() > 1 && coversWindow(ops[1]) ? 1 : 0;
+        bool full = !partial || previous.empty() || frameW != previousW || frameH != previousH;
+        SDL_Rect dirty{0, 0, 0, 0};
+        bool any = false;
+        if (!full) {
+            // Ops present in both lists, in the same order, draw the same pixels; the others
+            // (new, gone or changed) mark their rectangles dirty.
+            std::unordered_multimap<std::size_t, std::size_t> old;
+            old.reserve(previous.size());
+            for (std::size_t i = 0; i < previous.size(); ++i) old.emplace(previous[i].hash(), i);
+            std::vector<bool> matchedOld(previous.size(), false);
+            long lastMatched = -1;
+            for (const Op& op : ops) {
+                bool found = false;
+                auto range = old.equal_range(op.hash());
+                for (auto it = range.first; it != range.second; ++it) {
+                    if (!matchedOld[it->second] && previous[it->second].sameAs(op)) {
+                        matchedOld[it->second] = true;
+                        if (long(it->second) < lastMatched) full = true;  // reordered
+                        lastMatched = long(it->second);
+                        found = true;
+                        break;
+                    }
+                }
+                if (!found) unite(dirty, op.bounds(), any);
+            }
+            for (std::size_t i = 0; i < previous.size(); ++i)
+                if (!matchedOld[i]) unite(dirty, previous[i].bounds(), any);
+        }
+        if (full) {
+            for (std::size_t i = first; i < ops.size(); ++i) run(ops[i], nullptr);
+        } else if (any) {
+            const SDL_Rect screen{0, 0, frameW, frameH};
+            SDL_Rect cut;
+            if (SDL_IntersectRect(&dirty, &screen, &cut)) {
+                for (std::size_t i = 0; i < ops.size(); ++i) {
+                    const SDL_Rect b = ops[i].bounds();
+                    SDL_Rect overlap;
+                    if (i == 0 || SDL_IntersectRect(&b, &cut, &overlap)) run(ops[i], &cut);
+                }
+            }
+        }
+        SDL_RenderSetClipRect(sdl, nullptr);
+        previousW = frameW;
+        previousH = frameH;
+        std::swap(previous, ops);
+        ops.clear();
     }
 
 
@@ -608,9 +775,9 @@ struct Renderer::Impl {
         look.color = empty ? host::Color::Rgb(0x8A80B8) : ink;  // the placeholder is greyed
         const float pad = std::max(6.0f, look.fontPx * 0.35f);
         float textRight = x + pad;
-        beforeDraw();
-        SDL_Rect clip{static_cast<int>(x), static_cast<int>(y), static_cast<int>(std::ceil(w)), static_cast<int>(std::ceil(h))};
-        SDL_RenderSetClipRect(sdl, &clip);
+        clipping = true;
+        clipRect = SDL_Rect{static_cast<int>(x), static_cast<int>(y), static_cast<int>(std::ceil(w)),
+                            static_cast<int>(std::ceil(h))};
         if (!look.text.empty()) {
             Raster* r = acquire(memo.input, textKey(look), look.fontPx, 1, stats.textsRasterised,
                                 [&] { return rasteriseText(look); });
@@ -628,7 +795,7 @@ struct Renderer::Impl {
             const float cw = std::max(2.0f, look.fontPx * 0.07f), ch = look.fontPx * 1.1f;
             fillRect(std::min(textRight + cw, x + w - pad), y + (h - ch) * 0.5f, cw, ch, tint * ink);
         }
-        SDL_RenderSetClipRect(sdl, nullptr);
+        clipping = false;
     }
 
     void drawParticles(const host::Node& node, const host::ParticleEffect& fx, const View& view, const Tint& tint) {
@@ -685,12 +852,13 @@ struct Renderer::Impl {
             }
             const float aspect = float(r->texW) / float(std::max(r->texH, 1));
             const float w = aspect >= 1 ? size : size * aspect, h = aspect >= 1 ? size / aspect : size;
-            applyTint(r->texture, pt);
-            const SDL_FRect dst{cx - w * 0.5f, cy - h * 0.5f, w, h};
+            Op op = copyOp(*r, pt);
+            op.kind = Op::Kind::CopyRotated;
+            op.blend = true;
+            op.dst = SDL_FRect{cx - w * 0.5f, cy - h * 0.5f, w, h};
             // Our particles turn counter-clockwise for positive degrees (y up); SDL's y is down.
-            beforeDraw();
-            SDL_RenderCopyExF(sdl, r->texture, nullptr, &dst, -p.rotation, nullptr, SDL_FLIP_NONE);
-            ++stats.drawCalls;
+            op.angle = -p.rotation;
+            ops.push_back(op);
         }
     }
 
@@ -728,9 +896,14 @@ struct Renderer::Impl {
         stats.drawCalls = 0;
         frameW = width;
         frameH = height;
-        clearPending = true;
+        Op clear;
+        clear.kind = Op::Kind::Clear;
+        clear.blend = false;
+        clear.r = 0x3B, clear.g = 0x2E, clear.b = 0x7E;
+        clear.dst = SDL_FRect{0, 0, float(width), float(height)};
+        ops.push_back(clear);
         drawNode(root, View{1.0f, width * 0.5f, height * 0.5f}, Tint{});
-        beforeDraw();
+        execute();
         evict();
     }
 };
@@ -741,5 +914,9 @@ Renderer::~Renderer() = default;
 
 void Renderer::draw(const host::Node& root, int width, int height) { impl_->draw(root, width, height); }
 const RenderStats& Renderer::stats() const { return impl_->stats; }
+void Renderer::setPartialRedraw(bool on) {
+    impl_->partial = on;
+    impl_->previous.clear();
+}
 
 }  // namespace mirabu::render

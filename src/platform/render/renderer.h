@@ -32,6 +32,10 @@ public:
     // `width` × `height` pixels whose centre is the root's origin. Does not present.
     void draw(const host::Node& root, int width, int height);
     const RenderStats& stats() const;
+    // Only for a target that keeps its pixels between frames (a software surface, not a
+    // window's swapped buffers): each frame redraws just the region that changed since the
+    // last one, and nothing when nothing changed. Off by default.
+    void setPartialRedraw(bool on);
 
 private:
     struct Impl;

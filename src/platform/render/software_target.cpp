@@ -27,7 +27,10 @@ struct SoftwareTarget::Impl {
         height = std::max(h, 1);
         surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
         if (surface) sdl = SDL_CreateSoftwareRenderer(surface);
-        if (sdl) renderer = std::make_unique<Renderer>(sdl, resources);
+        if (sdl) {
+            renderer = std::make_unique<Renderer>(sdl, resources);
+            renderer->setPartialRedraw(true);  // the surface keeps its pixels
+        }
         else SDL_Log("software target: %s", SDL_GetError());
     }
 

@@ -129,7 +129,9 @@ void Engine::Impl::pointers(std::span<const PointerEvent> events) {
             if (!target) continue;
             if (host::Node* prev = held[e.finger].get(); prev && prev->button()) prev->button()->setHeld(false);
             held.erase(e.finger);
-            if (target->button() && target->button()->interactable()) {
+            // A disabled button keeps the pointer from what lies under it, and does nothing.
+            if (target->button() && !target->button()->interactable()) continue;
+            if (target->button()) {
                 target->button()->setHeld(true);
                 held[e.finger] = target->handle();
             }

@@ -152,8 +152,11 @@ TEST(Pointer, PressNeedsDownAndUpOnTheSameInteractableButton) {
 
     s.button.button()->setInteractable(false);
     s.over.setActive(false);
+    int downs = 0;
+    s.button.addBehaviour<Hooks>().down = [&](Hooks&) { ++downs; };
     h.tap(0, 0);
     EXPECT_EQ(s.presses, 1) << "a disabled button does nothing";
+    EXPECT_EQ(downs, 0) << "not even for its behaviours";
     EXPECT_FALSE(s.button.button()->held());
     s.over.addButton().addListener([&] { s.presses += 100; });
     s.over.setActive(true);

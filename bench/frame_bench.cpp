@@ -1,7 +1,8 @@
 // Frame cost of the renderer on the software target at 1080 × 1920 (a phone screen): a
-// full gameplay board drawn steady and with an animation running, the rasterisations of a
-// steady frame, peak memory, and, when a display is there, the cold start of the game to
-// its first drawn frame beside a bare SDL2 program doing only that.
+// full gameplay board drawn steady, with an animation running (both redraw only what
+// changed) and redrawn whole; the rasterisations of a steady frame, peak memory, and, when
+// a display is there, the cold start of the game to its first drawn frame beside a bare
+// SDL2 program doing only that.
 //
 //   frame_bench [benchmark flags]        the frame benchmarks, then the start-up figures
 //   frame_bench --bare-sdl FILE          (internal) the bare program: window, renderer,
@@ -258,6 +259,26 @@ void BM_SteadyFrame(benchmark::State& state) {
     state.counters["cached_MB"] = double(target.stats().cachedBytes) / (1 << 20);
 }
 BENCHMARK(BM_SteadyFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The worst case: the whole screen redrawn (a screen switch, a dialog cover fading in).
+void BM_FullRedrawFrame(benchmark::State& state) {
+    BenchResources res(MIRABU_CONTENT_DIR);
+    Board board;
+    buildBoard(board, res);
+    render::SoftwareTarget target(res, kW, kH);
+    target.setPartialRedraw(false);
+    for (int i = 0; i < 3; ++i) target.draw(board.scene.root());
+    std::vector<double> ms;
+    long long rasterised = 0;
+    for (auto _ : state) {
+        const double t0 = cpuMs();
+        target.draw(board.scene.root());
+        ms.push_back(cpuMs() - t0);
+        rasterised += target.stats().textsRasterised + target.stats().imagesRasterised;
+    }
+    report(state, ms, rasterised);
+}
+BENCHMARK(BM_FullRedrawFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The hints button pulses (a looping scale tween) and one letter fades in and out.
 void BM_TweenFrame(benchmark::State& state) {

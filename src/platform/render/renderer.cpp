@@ -175,11 +175,29 @@ struct Op {
     }
 };
 
-void unite(SDL_Rect& acc, const SDL_Rect& r, bool& any) {
+// Adds a rectangle to a short list of dirty regions, merging those that touch; past a few
+// regions, everything becomes one.
+void addDirty(std::vector<SDL_Rect>& list, SDL_Rect r) {
     if (r.w <= 0 || r.h <= 0) return;
-    if (!any) acc = r;
-    else SDL_UnionRect(&acc, &r, &acc);
-    any = true;
+    bool merged = true;
+    while (merged) {
+        merged = false;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            SDL_Rect grown{list[i].x - 8, list[i].y - 8, list[i].w + 16, list[i].h + 16};
+            if (SDL_HasIntersection(&grown, &r)) {
+                SDL_UnionRect(&list[i], &r, &r);
+                list.erase(list.begin() + long(i));
+                merged = true;
+                break;
+            }
+        }
+    }
+    list.push_back(r);
+    if (list.size() > 6) {
+        SDL_Rect all = list[0];
+        for (const auto& d : list) SDL_UnionRect(&all, &d, &all);
+        list.assign(1, all);
+    }
 }
 
 }  // namespace
@@ -537,8 +555,7 @@ struct Renderer::Impl {
         // The clear is skipped when the first draw covers the window opaquely (the backdrop).
         const std::size_t first = ops.size() > 1 && coversWindow(ops[1]) ? 1 : 0;
         bool full = !partial || previous.empty() || frameW != previousW || frameH != previousH;
-        SDL_Rect dirty{0, 0, 0, 0};
-        bool any = false;
+        std::vector<SDL_Rect> dirty;
         if (!full) {
             // Ops present in both lists, in the same order, draw the same pixels; the others
             // (new, gone or changed) mark their rectangles dirty.
@@ -559,21 +576,21 @@ struct Renderer::Impl {
                         break;
                     }
                 }
-                if (!found) unite(dirty, op.bounds(), any);
+                if (!found) addDirty(dirty, op.bounds());
             }
             for (std::size_t i = 0; i < previous.size(); ++i)
-                if (!matchedOld[i]) unite(dirty, previous[i].bounds(), any);
+                if (!matchedOld[i]) addDirty(dirty, previous[i].bounds());
         }
         if (full) {
             for (std::size_t i = first; i < ops.size(); ++i) run(ops[i], nullptr);
-        } else if (any) {
+        } else {
             const SDL_Rect screen{0, 0, frameW, frameH};
-            SDL_Rect cut;
-            if (SDL_IntersectRect(&dirty, &screen, &cut)) {
+            for (const SDL_Rect& d : dirty) {
+                SDL_Rect cut;
+                if (!SDL_IntersectRect(&d, &screen, &cut)) continue;
                 for (std::size_t i = 0; i < ops.size(); ++i) {
                     const SDL_Rect b = ops[i].bounds();
-                    SDL_Rect overlap;
-                    if (i == 0 || SDL_IntersectRect(&b, &cut, &overlap)) run(ops[i], &cut);
+                    if (i == 0 || SDL_HasIntersection(&b, &cut)) run(ops[i], &cut);
                 }
             }
         }

@@ -56,6 +56,8 @@ public:
     bool savePng(const std::string& path, std::string* error = nullptr) const;
     void resize(int width, int height);
     const RenderStats& stats() const;
+    // On by default; off redraws the whole tree every frame (to measure the worst case).
+    void setPartialRedraw(bool on);
     // The drawn colour at a pixel as 0xAARRGGBB (0 outside), for tests and tools.
     std::uint32_t pixel(int x, int y) const;
 

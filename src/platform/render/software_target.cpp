@@ -71,6 +71,10 @@ void SoftwareTarget::resize(int width, int height) {
     impl_->create(width, height);
 }
 
+void SoftwareTarget::setPartialRedraw(bool on) {
+    if (impl_->renderer) impl_->renderer->setPartialRedraw(on);
+}
+
 std::uint32_t SoftwareTarget::pixel(int x, int y) const {
     SDL_Surface* s = impl_->surface;
     if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h) return 0;

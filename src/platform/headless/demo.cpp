@@ -17,9 +17,12 @@ constexpr float kDesignHeight = 1920.0f;
 void DemoScene::onCreate() {
     title_ = &element("titleText");
     if (!title_->text()) throw host::TemplateError("DemoScene: element 'titleText' has no text");
+    fitToWindow();  // laid out before the first frame, so a tap in it hits what is drawn
 }
 
-void DemoScene::onUpdate() {
+void DemoScene::onUpdate() { fitToWindow(); }
+
+void DemoScene::fitToWindow() {
     const auto& device = host().device;
     const float s = std::min(float(device.screenWidth()) / kDesignWidth, float(device.screenHeight()) / kDesignHeight);
     node().setLocalScale({s, s, 1.0f});

@@ -20,6 +20,8 @@ protected:
     void onUpdate() override;
 
 private:
+    void fitToWindow();
+
     host::Node* title_ = nullptr;  // borrowed: an element of this behaviour's own tree
     int presses_ = 0;
 };

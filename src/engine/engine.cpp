@@ -157,8 +157,22 @@ void Engine::Impl::pointers(std::span<const PointerEvent> events) {
 }
 
 void Engine::Impl::typing() {
+    const bool backspace = backends.input.keyPressed(host::Key::Backspace);
+    if (backends.input.typedCharacters().empty() && !backspace) return;
     host::Node* node = focused.get();
-    if (!node || !node->textInput() || !node->activeInHierarchy() || !node->textInput()->focused()) return;
+    if (!node || !node->textInput() || !node->textInput()->focused()) {
+        // The game may have focused an input itself: take the first shown one that says so.
+        std::function<host::Node*(host::Node&)> search = [&](host::Node& n) -> host::Node* {
+            if (!n.activeSelf() || n.destroyed()) return nullptr;
+            if (n.textInput() && n.textInput()->focused()) return &n;
+            for (auto& c : n.children())
+                if (host::Node* f = search(*c)) return f;
+            return nullptr;
+        };
+        node = search(scene.root());
+        focused = node ? node->handle() : host::NodeHandle{};
+    }
+    if (!node || !node->activeInHierarchy()) return;
     host::TextInput& input = *node->textInput();
     for (char32_t c : backends.input.typedCharacters()) {
         if (c < 0x20 || c == 0x7F) continue;  // control keys arrive as key events
@@ -166,7 +180,7 @@ void Engine::Impl::typing() {
         AppendUtf8(utf8, c);
         input.type(utf8);
     }
-    if (backends.input.keyPressed(host::Key::Backspace)) input.erase();
+    if (backspace) input.erase();
 }
 
 void Engine::Impl::behaviours(host::NodeId newerThan) {

@@ -343,6 +343,10 @@ TEST(TextInput, TapFocusesTypingFillsItUpToTheLimitAndATapElsewhereUnfocuses) {
     EXPECT_EQ(in.text(), "h") << "backspace removes a whole character";
     h.tap(300, 200);
     EXPECT_FALSE(in.focused());
+    in.setFocused(true);  // focused by the game, not by a tap
+    h.input.typed = U"i";
+    h.frame();
+    EXPECT_EQ(in.text(), "hi");
 }
 
 }  // namespace

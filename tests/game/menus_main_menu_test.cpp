@@ -109,6 +109,9 @@ TEST_F(MenuTest, SetUpLabelsTheButtonsAndFollowsNeedRanking) {
     for (bool needRanking : {true, false}) {
         Open(1242, 2208, 1, needRanking);
         EXPECT_EQ(menu->rankingButton->activeSelf(), needRanking);
+        for (host::Node* n : {menu->gameLogo, menu->playButton, menu->inviteButton, menu->ourGamesButton})
+            EXPECT_TRUE(n->activeSelf()) << n->name();
+        EXPECT_FALSE(menu->randomButton->activeSelf());  // until a layout pass sees level 31
         EXPECT_EQ(menu->rankingButton->find("label")->text()->text(), "Rate");
         EXPECT_EQ(menu->inviteButton->find("label")->text()->text(), "Page");
         EXPECT_FALSE(menu->easterEggText->activeSelf());

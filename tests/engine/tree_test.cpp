@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "fakes.h"
+#include "host/routines.h"
 #include "host/tweens.h"
 #include "host/ui.h"
 
@@ -347,6 +348,40 @@ TEST(TextInput, TapFocusesTypingFillsItUpToTheLimitAndATapElsewhereUnfocuses) {
     h.input.typed = U"i";
     h.frame();
     EXPECT_EQ(in.text(), "hi");
+}
+
+}  // namespace
+}  // namespace mirabu::enginetest
+
+namespace mirabu::enginetest {
+namespace {
+
+// Other code leans on the order within one frame: a press is seen by the same frame's
+// updates, a routine sees what an update set, tweens move after both.
+TEST(Frame, StepsRunInTheirOrder) {
+    TestHost h;
+    std::vector<std::string> order;
+    Node& n = Box(h.root(), "n", {0, 0, 0});
+    n.addImage();
+    n.addButton().addListener([&] { order.push_back("press"); });
+    auto& hooks = n.addBehaviour<Hooks>();
+    hooks.down = [&](Hooks&) { order.push_back("down"); };
+    hooks.update = [&](Hooks&) { order.push_back("update"); };
+    hooks.startRoutine([](std::vector<std::string>& log) -> host::Task {
+        for (;;) {
+            co_await host::NextFrame{};
+            log.push_back("routine");
+        }
+    }(order));
+    host::TweenParams p;
+    p.loop = host::LoopType::Loop;
+    p.onStart = [&] { order.push_back("tween"); };
+    h.scene().tweens().scaleTo(n, {2, 2, 1}, p);
+    int polls = h.http.polls;
+    h.tap(0, 0);
+    EXPECT_EQ(order, (std::vector<std::string>{"down", "press", "update", "routine", "tween"}));
+    EXPECT_EQ(h.http.polls, polls + 1);
+    EXPECT_EQ(h.scene().time().frameCount(), 1);
 }
 
 }  // namespace

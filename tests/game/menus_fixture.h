@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,15 @@ public:
         for (int i = 0; i < n; ++i) engine_.frame(1.0f / 60.0f, {});
     }
     void Seconds(float s) { Frames(int(s * 60.0f + 0.5f)); }
+    // A finger down and up on the centre of the node's rectangle, one frame each.
+    void Tap(const host::Node& n) {
+        const host::Rect r = n.worldRect();
+        const float x = float(fake.device.width) * 0.5f + r.cx, y = float(fake.device.height) * 0.5f - r.cy;
+        const engine::PointerEvent down{engine::PointerEvent::Type::Down, x, y, 0};
+        const engine::PointerEvent up{engine::PointerEvent::Type::Up, x, y, 0};
+        engine_.frame(1.0f / 60.0f, std::span(&down, 1));
+        engine_.frame(1.0f / 60.0f, std::span(&up, 1));
+    }
     // Changes the window; the ratios follow as the director's layout pass would set them.
     void Resize(int width, int height) {
         fake.device.width = width;

@@ -179,10 +179,11 @@ TEST_F(MenuTest, LogoPressesRevealTheHiddenTextOnlyOnThe23rd) {
 
 TEST_F(MenuTest, HiddenTextPressesThroughTheTemplateAndEntryResetsTheCount) {
     Open(1242, 2208, 1);
-    for (int i = 0; i < 23; ++i) menu->gameLogo->button()->press();
+    menu->UpdateSize();
+    for (int i = 0; i < 23; ++i) host->Tap(*menu->gameLogo);
     ASSERT_TRUE(menu->easterEggText->activeSelf());
-    // The hidden text lies where the logo was: its press counts the 24th and swaps back.
-    menu->easterEggText->button()->press();
+    // The hidden text lies where the logo was: a tap there counts the 24th and swaps back.
+    host->Tap(*menu->easterEggText);
     EXPECT_TRUE(menu->gameLogo->activeSelf());
     EXPECT_FALSE(menu->easterEggText->activeSelf());
 

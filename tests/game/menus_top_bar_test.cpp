@@ -123,7 +123,9 @@ TEST_F(TopBarTest, LayoutPassCutsTheCongratulationPopShort) {
 TEST_F(TopBarTest, TitleTogglesBetweenLevelAndGameNameForTheRun) {
     bar->SetDisplayingLevel(37);
     EXPECT_EQ(Title(), "Level 37");
-    bar->gameNameText->find("label")->button()->press();  // as the template binds it
+    bar->GoToMainMenuState();
+    bar->GoToGamePlayState();
+    host->Tap(*bar->gameNameText->find("label"));
     EXPECT_EQ(Title(), GameConfig::GameName);
     bar->SetDisplayingLevel(38);  // the choice holds across levels
     EXPECT_EQ(Title(), GameConfig::GameName);

@@ -371,8 +371,12 @@ void coldStart(const std::string& self) {
     }
     std::filesystem::remove(script);
     std::filesystem::remove(stamp);
-    std::printf("cold start to first frame (median of 5): bare SDL2 %.1f ms, game %.1f ms\n", median(bare),
-                median(ours));
+    const double b = median(bare), g = median(ours);
+    std::printf("cold start to first frame (median of 5): bare SDL2 %.1f ms\n", b);
+    if (g < 0)
+        std::printf("cold start to first frame: the game drew no frame (is it built and can it start?)\n");
+    else
+        std::printf("cold start to first frame (median of 5): game %.1f ms (%.1f ms more than bare SDL2)\n", g, g - b);
     rusage children{};
     getrusage(RUSAGE_CHILDREN, &children);
     std::printf("peak memory of the largest child (game window): %.1f MB\n", children.ru_maxrss / 1024.0);

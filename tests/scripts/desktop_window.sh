@@ -13,18 +13,22 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# 540 x 960 window: the play button of the main menu sits below the centre; the tap on it
-# plays "place" and enters the board, where letters are tapped and typed, then Escape
-# goes back.
+# 540 x 960 window (height ratio 960 / 2208): the main menu's play button sits 130
+# reference pixels below the centre (y = 480 + 57); its tap plays "place" and enters the
+# board, whose first row of letters lies 861 + 90 below the centre (y = 480 + 413, x from
+# 48). A letter is tapped and one typed, Backspace takes one back and Escape, the back
+# key on Android, leaves the level.
 cat > "$work/script" <<SCRIPT
 wait 1.5
 screenshot $work/menu.png
-click 270 620
+click 270 537
 wait 1.0
-click 100 860
+click 48 893
 wait 0.3
-type ab
+type a
 key backspace
+wait 0.3
+screenshot $work/board.png
 key escape
 wait 0.5
 screenshot $work/after.png
@@ -33,19 +37,20 @@ SCRIPT
 
 MIRABU_DESKTOP_SCRIPT="$work/script" SDL_AUDIODRIVER=dummy \
     timeout 60 xvfb-run -a -s "-screen 0 1280x1024x24" \
-    "$bin" --size 540x960 --content "$root/content" --data "$work/data" >"$work/out" 2>&1
+    "$bin" --size 540x960 --platform android --content "$root/content" --data "$work/data" >"$work/out" 2>&1
 rc=$?
 cat "$work/out"
 fail() { echo "FAIL: $*"; exit 1; }
 [ $rc -eq 0 ] || fail "the game exited with $rc"
 [ -s "$work/menu.png" ] || fail "no screenshot of the window"
-[ -s "$work/after.png" ] || fail "no second screenshot"
+[ -s "$work/board.png" ] || fail "no screenshot of the board"
+[ -s "$work/after.png" ] || fail "no screenshot after leaving"
 grep -q "desktop: [0-9]* frames" "$work/out" || fail "no frame summary"
 frames=$(sed -n 's/.*desktop: \([0-9]*\) frames.*/\1/p' "$work/out")
 [ "$frames" -ge 60 ] || fail "only $frames frames"
 sounds=$(sed -n 's/.* frames, \([0-9]*\) sounds played.*/\1/p' "$work/out")
 [ "$sounds" -ge 1 ] || fail "no sound was played"
 grep -qi "error\|failed\|cannot" "$work/out" && fail "errors in the log"
-# The two screenshots must differ: the tap changed the screen.
-cmp -s "$work/menu.png" "$work/after.png" && fail "the screen did not change"
+# The tap on play changed the screen.
+cmp -s "$work/menu.png" "$work/board.png" && fail "the screen did not change"
 echo "ok: $frames frames, $sounds sounds"

@@ -1,0 +1,131 @@
+// The root of the game's user interface and its one long-lived controller: builds the
+// layers at start, switches screens, hosts the one open dialog, runs the per-frame loop
+// (size changes, keys), lays the layers out, plays the sound effects and opens the links.
+//
+// The director is the behaviour of the root node of the "GameScene" template; that node
+// sits at the window centre, one unit per pixel, and every layer and dialog is its child.
+// Reach it with AppDirector::Instance() (nullptr while no director exists).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/routines.h"
+#include "host/templates.h"
+#include "host/ui.h"
+
+namespace mirabu {
+
+class Player;
+
+class AppDirector : public host::Behaviour {
+public:
+    static AppDirector* Instance();
+
+    // --- Scene values ---
+    host::NodeHandle gamePlayScene;  // the gameplay screen, a child from the scene template
+    // Sound clips, as resource names.
+    std::string pullBackSound = "sounds/pull-back";
+    std::string placeSound = "sounds/place";
+    std::string victorySound = "sounds/victory";
+    std::string correctSound = "sounds/correct";
+    std::string dialogInSound = "sounds/dialog-in";
+    std::string dialogOutSound = "sounds/dialog-out";
+
+    // --- Layers created from templates at set-up; owned by the director's node ---
+    host::NodeHandle topBar;
+    host::NodeHandle loadingScene;
+    host::NodeHandle mainMenuScene;
+    host::NodeHandle rankingScene;
+    host::NodeHandle dialogCover;
+
+    // --- Run time ---
+    host::NodeHandle currentScene;   // none until the first switch
+    host::NodeHandle currentDialog;  // the open dialog; destroyed when closed or replaced
+    std::string levelFileVersion;    // level file downloaded in this run; "" until named
+    std::int32_t isMobileLoading = 0;  // start-up downloads still outstanding
+    bool finishedMobileLoading = false;
+    bool needUpdateSize = false;     // a size change was seen; layout runs next frame
+    float currentWidth = -1.0f;      // window size seen last, pixels
+    float currentHeight = -1.0f;
+    std::vector<std::string> ourGameIds;  // sibling games, repeated by weight
+
+    // --- Screens ---
+    void ShowLoadingScene(const std::string& textString);
+    void HideLoadingScene();
+    void GoToMainMenuScene(bool animateFromBeginning);
+    void GoToGamePlayScene(int gameMode);
+    void GoToGamePlaySceneForReal(int gameMode);
+    host::Task WaitForStartRandomLevel(host::NodeHandle player);
+    bool ReachLastArcadeLevel();
+    void GoToRankingScene();
+    void UpdateSizeIfMainMenuScene();
+    void FinishMobileLoading();
+    // The layout pass.
+    void UpdateSize();
+
+    // --- Sounds and links ---
+    void PlaySfx(const std::string& sfxName, float soundWeight);
+    void ShareLevel(int shareLevel);
+    void InviteFacebookFriends();
+    void LogInFacebook();
+
+    // --- Sibling games ---
+    void GetOurGames();
+    void GoToOurGameRandomly();
+
+    // --- Dialog host ---
+    void OpenHintsDialog(int availableBombs, bool picture1CanBeShown, bool picture2CanBeShown);
+    void OpenGiftFeedbackDialog(int earnedGold);
+    void OpenSettingsDialog();
+    void OpenConfirmResetDialog();
+    void OpenLastLevelDialog();
+    void OpenRateDialog();
+    void OpenStarDialog();
+    // True when the caller is done (opened, or nothing to open here); false while another
+    // dialog is open, so the caller tries again later.
+    bool OpenSkipWatchAdsDialog();
+    void CloseDialog();
+    bool hasStarDialog() const;
+    void MoveInCurrentDialog();
+    void OnMoveInCurrentDialogComplete();
+    void ShowDialogCover();
+
+    // --- Progress operations behind the overlay ---
+    void ResetArcadeProgress();
+    host::Task WaitForResetArcadeProgress(host::NodeHandle player);
+    void ClaimFreeCoins();
+
+    // --- Queries for other screens and tests ---
+    host::Node* CurrentSceneNode() const { return currentScene.get(); }
+    host::Node* CurrentDialogNode() const { return currentDialog.get(); }
+    bool IsGamePlaySceneCurrent() const;
+    bool IsLoadingSceneShown() const;
+
+    // The dialog's uniform scale when it slides in: MinRatio, unless that would make a
+    // dialog of `dialogHeight` reference pixels taller than 95 % of the window.
+    static float DialogMoveInScale(float dialogHeight, float minRatio, float screenHeight);
+
+protected:
+    void onCreate() override;
+    void onStart() override;
+    void onUpdate() override;
+    void onDestroy() override;
+
+private:
+    // Creates a dialog from its template in place of the open one and makes it current.
+    host::Node& CreateDialog(std::string_view templateName);
+    void SwitchTo(host::Node* screen);
+    void HandleKeys();
+    void BackKeyAction();
+    void InstallLinks();
+
+    bool dialogSlidingIn_ = false;  // the open dialog has not finished its slide-in
+};
+
+// Registers AppDirector and LoadingScene.
+void RegisterShellBehaviours(host::BehaviourRegistry& registry);
+
+}  // namespace mirabu

@@ -15,7 +15,9 @@ order from level 1:
 player sees after the win and may add the separators '|', '-' and ' '. The words are
 what the pictures stand for; they may differ from the answer's parts for a pun
 (SAND + WITCH = SANDWICH). Pictures are file names, without ".svg", of the flat
-emoji set under tools/node_modules/fluentui-emoji/icons/flat/.
+emoji set under tools/node_modules/fluentui-emoji/icons/flat/ (npm package fluentui-emoji,
+MIT; install it with `npm install fluentui-emoji` in tools/). The copies and the package's
+licence are committed, so the game never needs the package itself.
 
 The tray ("avc") holds 14 letters: the answer's, then the pictures' letters that the
 answer lacks (so a pun can be typed the way the pictures read), then random fillers.

@@ -309,6 +309,17 @@ int RunDesktop(const HostOptions& options) {
     }
     int pixelW = winW, pixelH = winH;
     SDL_GetRendererOutputSize(sdl, &pixelW, &pixelH);
+    // Without vsync (a software renderer, a virtual display) the loop paces itself to the
+    // display's refresh rate instead of spinning.
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(sdl, &info);
+    const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    auto frameInterval = [&] {
+        SDL_DisplayMode mode{};
+        const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
+        const int hz = SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+        return 1000000000LL / hz;
+    };
 
     const bool android = options.platform == host::Platform::Android;
     const std::string contentRoot = options.contentRoot;
@@ -446,6 +457,10 @@ int RunDesktop(const HostOptions& options) {
                 else log.line("desktop: screenshot failed: " + error);
             }
             SDL_RenderPresent(sdl);
+            if (!vsync) {
+                const long long spare = frameInterval() - (monotonicNs() - now);
+                if (spare > 1000000) SDL_Delay(Uint32(spare / 1000000));
+            }
             if (++frames == 1 && firstFrameFile) std::ofstream(firstFrameFile) << monotonicNs() << "\n";
         }
         SDL_StopTextInput();

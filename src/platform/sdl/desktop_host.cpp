@@ -298,6 +298,18 @@ int RunDesktop(const HostOptions& options) {
         SDL_Quit();
         return 1;
     }
+    SDL_SetWindowMinimumSize(window, 180, 320);
+    {
+        // The window's icon: the game's light bulb.
+        const std::string icon = options.contentRoot + "/ui/light-bulb.svg";
+        if (SDL_RWops* rw = SDL_RWFromFile(icon.c_str(), "rb")) {
+            if (SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, 128, 128)) {
+                SDL_SetWindowIcon(window, s);
+                SDL_FreeSurface(s);
+            }
+            SDL_RWclose(rw);
+        }
+    }
     SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!sdl) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC);
     if (!sdl) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);

@@ -793,7 +793,9 @@ struct Renderer::Impl {
         const float pad = std::max(6.0f, look.fontPx * 0.35f);
         float textRight = x + pad;
         clipping = true;
-        clipRect = SDL_Rect{static_cast<int>(x), static_cast<int>(y), static_cast<int>(std::ceil(w)),
+        // Clipped a little inside the field, so a long text does not run into its border.
+        const int inset = static_cast<int>(pad * 0.5f);
+        clipRect = SDL_Rect{static_cast<int>(x) + inset, static_cast<int>(y), std::max(0, static_cast<int>(std::ceil(w)) - 2 * inset),
                             static_cast<int>(std::ceil(h))};
         if (!look.text.empty()) {
             Raster* r = acquire(memo.input, textKey(look), look.fontPx, 1, stats.textsRasterised,

@@ -188,7 +188,8 @@ host::SpriteId TemplateLoader::sprite(const std::string& textureName, const std:
 
 const std::type_index* TemplateLoader::typeOf(const host::BehaviourType& type) {
     if (auto it = types_.find(type.name); it != types_.end()) return &it->second;
-    // The registry knows how to make a type, not what it is: one probe instance tells.
+    if (type.typeInfo) return &types_.emplace(type.name, std::type_index(*type.typeInfo)).first->second;
+    // A type filled in by hand may not say what class it makes: one probe instance tells.
     std::unique_ptr<host::Behaviour> probe = type.make();
     if (!probe) return nullptr;
     auto it = types_.emplace(type.name, std::type_index(typeid(*probe))).first;
@@ -383,7 +384,11 @@ std::unique_ptr<host::Node> TemplateLoader::buildTemplate(std::string_view name,
                     for (auto& [key, value] : fields.items()) {
                         auto f = type->fields.find(key);
                         if (f == type->fields.end()) Fail(where, "unknown field '" + typeName + "." + key + "'");
-                        f->second(b, AsText(value, where, key));
+                        try {
+                            f->second(b, AsText(value, where, key));
+                        } catch (const TemplateError& e) {
+                            Fail(where, e.what());  // a setter that refuses the value knows no element
+                        }
                     }
                 }
                 if (entry.contains("events")) {

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "host/ui.h"
@@ -26,6 +27,8 @@ namespace mirabu::host {
 struct BehaviourType {
     std::string name;
     std::function<std::unique_ptr<Behaviour>()> make;
+    // The class, so that a handler finds the instance of this type on a node.
+    const std::type_info* typeInfo = nullptr;
     // Handler name -> call on an instance with an optional integer argument.
     std::map<std::string, std::function<void(Behaviour&, int)>, std::less<>> handlers;
     // Event name -> the listener list of an instance (to be filled from the template).
@@ -76,6 +79,7 @@ public:
         auto& type = types_[name];
         type.name = name;
         type.make = [] { return std::unique_ptr<Behaviour>(std::make_unique<T>()); };
+        type.typeInfo = &typeid(T);
         return BehaviourTypeBuilder<T>(type);
     }
     const BehaviourType* find(std::string_view name) const {

@@ -1,0 +1,635 @@
+#!/usr/bin/env python3
+"""Plays Mirabu end to end through the headless automation driver, as a player would.
+
+The bot starts `mirabu --headless --script -` as a child process and talks to it over
+pipes, one command per line, one JSON reply per reporting command. Everything it does
+goes through the screen: it reads the board from `dump` (the answer slots under
+answerSlotLayer, the letter buttons under characterTray, the level title and the coin
+balance on the top bar) and acts by `tap`ping elements by path. It plays the arcade levels
+in order, answers the dialogs that come up (rate prompt, last-level dialog, ads), and when
+the arcade levels run out it takes the last-level dialog's offer of random mode and keeps
+playing.
+
+Knowing the answer: a player reads the pictures; the bot cannot, so it reads the level
+file for the answer words only (`--level-file`, the built-in file by default). It finds
+the level on the board by the title ("Level N") and checks that the board's slots and
+letters belong to that level; it never reads the board's state from the file.
+
+After every win it checks the balance shown on the top bar (coinText) and the one stored
+in the preferences: both must equal the balance at the start plus 4 coins per arcade level
+won in this run.
+
+Exit status: 0 when every level was played and every check held, 1 when a check failed or
+the game got stuck, 2 for a bad command line, 3 when the game process died.
+"""
+
+import argparse
+import json
+import os
+import re
+import select
+import subprocess
+import sys
+import tempfile
+import time
+
+REPO_ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+DEFAULT_LEVEL_FILE = os.path.join(REPO_ROOT, "content", "Jsons", "levels.json")
+
+ARCADE_REWARD = 4        # coins for each arcade level won
+FPS = 60                 # the headless host's fixed frame rate
+WIN_SEQUENCE_SECONDS = 2.9  # correct answer to the Continue button at full size (2.8 s) and a margin
+STUCK_SECONDS = 120.0    # virtual seconds without progress before the bot gives up
+REPLY_TIMEOUT = 120.0    # wall seconds to wait for one reply before calling the game hung
+RSS_SAMPLE_EVERY = 100   # levels between memory samples
+
+
+class GameDied(Exception):
+    pass
+
+
+class BotFailure(Exception):
+    pass
+
+
+# --- The driver connection ------------------------------------------------------------
+
+class Game:
+    """The game process and its command pipe.
+
+    Commands that report nothing may or may not answer with an {"ok":true} line, so the
+    connection never counts replies of those: every batch ends with a reporting command
+    (`prefs`, which always answers) as its sync point, and the lines before it are either
+    replies of the batch's own reporting commands or errors."""
+
+    def __init__(self, binary, args, stderr_path):
+        self.stderr_file = open(stderr_path, "w+b")
+        self.proc = subprocess.Popen([binary] + args, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     stderr=self.stderr_file, bufsize=0)
+        self._buffer = b""
+        self.frames = 0          # virtual frames the bot asked for
+        self.errors = []         # error replies, as {"error":..., "line":...}
+        self.line_number = 0
+
+    @property
+    def pid(self):
+        return self.proc.pid
+
+    def _write(self, lines):
+        data = "".join(line + "\n" for line in lines).encode()
+        try:
+            self.proc.stdin.write(data)
+            self.proc.stdin.flush()
+        except (BrokenPipeError, OSError):
+            raise GameDied(self._death_note())
+        self.line_number += len(lines)
+
+    def _read_line(self):
+        deadline = time.monotonic() + REPLY_TIMEOUT
+        while b"\n" not in self._buffer:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                raise GameDied("no reply for %d s" % REPLY_TIMEOUT)
+            ready, _, _ = select.select([self.proc.stdout], [], [], left)
+            if not ready:
+                continue
+            chunk = os.read(self.proc.stdout.fileno(), 1 << 20)
+            if not chunk:
+                raise GameDied(self._death_note())
+            self._buffer += chunk
+        line, self._buffer = self._buffer.split(b"\n", 1)
+        return line.decode("utf-8", "replace")
+
+    def _death_note(self):
+        try:
+            code = self.proc.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            code = None
+        self.stderr_file.seek(0)
+        tail = self.stderr_file.read().decode("utf-8", "replace")[-2000:]
+        return "the game process ended (exit status %s)%s" % (code, (": " + tail.strip()) if tail.strip() else "")
+
+    def batch(self, commands):
+        """Sends the commands and a sync point; returns (replies of the reporting commands
+        in order, errors, prefs at the sync point). A game fault reply ends the run."""
+        for c in commands:
+            verb = c.split()[0]
+            if verb == "wait":
+                self.frames += round(float(c.split()[1]) * FPS)
+            elif verb == "frames":
+                self.frames += int(c.split()[1])
+            elif verb == "tap":
+                self.frames += 2
+        self._write(list(commands) + ["prefs"])
+        replies, errors = [], []
+        while True:
+            line = self._read_line()
+            if not line.strip():
+                continue
+            try:
+                reply = json.loads(line)
+            except ValueError:
+                raise BotFailure("the game answered with something that is not JSON: " + line[:200])
+            if "prefs" in reply and isinstance(reply["prefs"], dict):
+                return replies, errors, reply["prefs"]
+            if reply.get("ok") is True:
+                continue
+            if "error" in reply:
+                errors.append(reply)
+                self.errors.append(reply)
+                if str(reply["error"]).startswith("game fault"):
+                    raise GameDied(reply["error"])
+                replies.append(reply)  # stands in for the reply of a failed dump
+                continue
+            replies.append(reply)
+
+    def dump(self, path=""):
+        replies, errors, prefs = self.batch(["dump " + path if path else "dump"])
+        if not replies or "dump" not in replies[0]:
+            raise BotFailure("dump %s: %s" % (path or "(root)", errors[0]["error"] if errors else "no reply"))
+        return replies[0]["dump"], prefs
+
+    def memory_kib(self):
+        """(VmRSS, VmHWM) of the game process in KiB, from /proc."""
+        rss = hwm = None
+        try:
+            with open("/proc/%d/status" % self.proc.pid) as f:
+                for line in f:
+                    if line.startswith("VmRSS:"):
+                        rss = int(line.split()[1])
+                    elif line.startswith("VmHWM:"):
+                        hwm = int(line.split()[1])
+        except OSError:
+            pass
+        return rss, hwm
+
+    def close(self):
+        """Ends the script (end of input) and returns the game's exit status."""
+        try:
+            self.proc.stdin.close()
+        except OSError:
+            pass
+        try:
+            code = self.proc.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            code = self.proc.wait()
+        self.stderr_file.close()
+        return code
+
+
+# --- Reading the tree -----------------------------------------------------------------
+
+def descendants(node):
+    """Depth-first, parents before children: the driver's search order for paths."""
+    for child in node.get("children", []):
+        yield child
+        yield from descendants(child)
+
+
+def find_nth(under, name, k=0):
+    for n in descendants(under):
+        if n["name"] == name:
+            if k == 0:
+                return n
+            k -= 1
+    return None
+
+
+def find_path(root, path):
+    """The node that the driver's path would name, or None."""
+    at = root
+    for part in [p for p in path.split("/") if p]:
+        m = re.fullmatch(r"(.*)\[(\d+)\]", part)
+        name, k = (m.group(1), int(m.group(2))) if m else (part, 0)
+        at = find_nth(at, name, k)
+        if at is None:
+            return None
+    return at
+
+
+def path_in(anchor_path, anchor, node):
+    """A driver path to `node`: the anchor's path, then the node's name with its index
+    among the anchor's descendants of that name."""
+    k = 0
+    for n in descendants(anchor):
+        if n is node:
+            return "%s/%s[%d]" % (anchor_path, node["name"], k)
+        if n["name"] == node["name"]:
+            k += 1
+    raise BotFailure("%s is not under %s" % (node["name"], anchor_path))
+
+
+def shown(node):
+    return node is not None and node.get("shown", False)
+
+
+def text_of(node, child=None):
+    if node is None:
+        return None
+    if child:
+        node = find_nth(node, child)
+        if node is None:
+            return None
+    return node.get("text")
+
+
+def full_size(node):
+    scale = node.get("scale", [1, 1, 1])
+    return node.get("size", [0, 0])[0] > 0 and abs(scale[0]) > 0.05 and abs(scale[1]) > 0.05
+
+
+# --- The player -----------------------------------------------------------------------
+
+class LevelBook:
+    """The answer words of the level file, and nothing else the bot relies on."""
+
+    def __init__(self, path):
+        with open(path, encoding="utf-8") as f:
+            records = json.load(f)["levels"]
+        # Record 0 is a placeholder; levels are numbered from 1.
+        self.levels = {}
+        for number, record in enumerate(records):
+            if number == 0 or not isinstance(record, dict) or "ans" not in record:
+                continue
+            answer = re.sub(r"[ |\-]", "", record["ans"])
+            self.levels[number] = (answer, record.get("avc", ""))
+        self.count = len(records) - 1
+
+    def answer(self, number):
+        return self.levels.get(number, (None, None))[0]
+
+    def fitting(self, slot_count, letters):
+        """Levels whose answer fits a board of this many slots and these letters."""
+        out = []
+        for number, (answer, avc) in self.levels.items():
+            if len(answer) == slot_count and sorted(avc) == sorted(letters):
+                out.append(number)
+        return out
+
+
+class Bot:
+    def __init__(self, game, book, levels, rate_answer, log):
+        self.game = game
+        self.book = book
+        self.target = levels
+        self.rate_answer = rate_answer
+        self.log = log
+        self.arcade_won = 0
+        self.random_won = 0
+        self.start_gold = None
+        self.balance_faults = []
+        self.arcade_over = False        # the last-level dialog came up
+        self.mode = None                # what the bot last chose on the menu: 1 arcade, 2 random
+        self.rss_samples = []
+        self.ads_seen = 0
+        self.in_ad = False
+        self.dialogs_answered = {}
+        self.last_progress_frame = 0
+        self.accounted_board = None     # the board whose win was counted
+        self.solved_board = None        # the board the bot spelled last
+        self.board_counter = 0
+
+    @property
+    def played(self):
+        return self.arcade_won + self.random_won
+
+    def note(self, message):
+        if self.log:
+            print("bot: " + message, file=sys.stderr, flush=True)
+
+    def progress(self):
+        self.last_progress_frame = self.game.frames
+
+    def check_stuck(self, what):
+        if (self.game.frames - self.last_progress_frame) / FPS > STUCK_SECONDS:
+            raise BotFailure("no progress for %d virtual seconds: %s" % (STUCK_SECONDS, what))
+
+    # One look at the screen, one action. The game decides what comes next; the bot reacts.
+    def run(self):
+        tree, prefs = self.game.dump()
+        self.start_gold = prefs.get("gold")
+        while self.played < self.target:
+            self.step(tree, prefs)
+            tree, prefs = self.game.dump()
+        return tree, prefs
+
+    def step(self, tree, prefs):
+        overlay = find_nth(tree, "AdOverlay")
+        if shown(overlay):
+            if not self.in_ad:
+                self.ads_seen += 1
+                self.in_ad = True
+            self.check_stuck("an ad stays on screen")
+            self.game.batch(["wait 0.5"])
+            return
+        self.in_ad = False
+        loading = find_nth(tree, "LoadingScene")
+        if shown(loading):
+            self.check_stuck("the loading overlay stays up: %r" % text_of(loading, "loadingText"))
+            self.game.batch(["wait 0.5"])
+            return
+        dialog = self.open_dialog(tree)
+        if dialog is not None:
+            self.answer_dialog(tree, dialog)
+            return
+        screen = find_nth(tree, "GamePlayScene")
+        if shown(screen):
+            self.play_board(tree, screen, prefs)
+            return
+        menu = find_nth(tree, "MainMenuScene")
+        if shown(menu):
+            self.use_menu(tree, menu)
+            return
+        self.check_stuck("no screen the bot knows is shown")
+        self.game.batch(["wait 0.5"])
+
+    # --- Dialogs ---
+
+    def open_dialog(self, tree):
+        """The topmost dialog on screen: a shown node named like a dialog class."""
+        found = None
+        for n in descendants(tree):
+            if n["name"].endswith("Dialog") and n["name"][:1].isupper() and shown(n):
+                found = n
+        return found
+
+    def dialog_button(self, dialog, names, labels):
+        for name in names:
+            b = find_nth(dialog, name)
+            if shown(b):
+                return b
+        for n in descendants(dialog):
+            if "interactable" in n and shown(n):
+                label = (text_of(n) or "") + " " + " ".join(text_of(c) or "" for c in descendants(n))
+                if any(word.lower() in label.lower() for word in labels):
+                    return n
+        return None
+
+    def answer_dialog(self, tree, dialog):
+        name = dialog["name"]
+        self.check_stuck("the dialog %s does not go away" % name)
+        if name == "LastLevelDialog":
+            button = self.dialog_button(dialog, ["randomButton"], ["random"])
+            self.arcade_over = True
+        elif name == "RateDialog":
+            names = {"no": ["noButton"], "remind": ["remindButton", "laterButton"], "rate": ["rateButton"]}
+            labels = {"no": ["no"], "remind": ["later", "remind"], "rate": ["rate now"]}
+            button = self.dialog_button(dialog, names[self.rate_answer], labels[self.rate_answer])
+        else:
+            # Anything else (a skip offer, a gift notice) the bot declines or closes.
+            button = self.dialog_button(dialog, ["closeButton", "noButton", "okButton"], ["close", "no", "ok"])
+        if button is None:
+            raise BotFailure("the dialog %s has no button the bot can answer with" % name)
+        # A dialog slides in with the input gate closed: a tap before it is in place does
+        # nothing, so the bot taps, lets the slide-out run and looks again.
+        path = path_in(name, dialog, button) if find_nth(tree, name) is dialog else None
+        if path is None:
+            raise BotFailure("cannot address the dialog %s" % name)
+        self.game.batch(["wait 0.3", "tap " + path, "wait 0.5"])
+        self.dialogs_answered[name] = self.dialogs_answered.get(name, 0) + 1
+
+    # --- Main menu ---
+
+    def use_menu(self, tree, menu):
+        self.check_stuck("the main menu does not lead to a level")
+        random_button = find_nth(menu, "randomButton")
+        if self.arcade_over and shown(random_button):
+            button, self.mode = "MainMenuScene/randomButton", 2
+        else:
+            # After the arcade levels the play button brings up the last-level dialog,
+            # which offers random mode.
+            button, self.mode = "MainMenuScene/playButton", 1
+        # The buttons pop in when the menu is entered; tap them once they have grown.
+        self.game.batch(["wait 0.7", "tap " + button, "wait 0.2"])
+
+    # --- The board ---
+
+    def play_board(self, tree, screen, prefs):
+        end = find_nth(screen, "endGameElement")
+        if shown(end):
+            self.on_won_screen(tree, screen, end, prefs)
+            return
+        layer = find_nth(screen, "answerSlotLayer")
+        tray = find_nth(screen, "characterTray")
+        slots = [n for n in layer.get("children", []) if n["name"] == "AnswerSlot"] if layer else []
+        buttons = [n for n in descendants(tray) if n["name"] == "CharacterButton"] if tray else []
+        if not slots or not buttons:
+            self.check_stuck("the gameplay screen shows no board")
+            self.game.batch(["wait 0.2"])
+            return
+        level = self.level_on_board(tree, slots, buttons)
+        answer = self.book.answer(level)
+        board_key = (level, self.board_counter)
+        if self.solved_board == board_key:
+            # The bot spelled this board and it has not been won: say what the board shows.
+            typed = "".join(text_of(s, "characterText") or "" for s in slots)
+            raise BotFailure("level %d: spelled %s, the board shows %r and is not won" % (level, answer, typed))
+        self.spell(screen, slots, buttons, answer)
+        self.solved_board = board_key
+        # The win sequence runs on its own; Continue is ready 2.8 s after the last letter.
+        self.game.batch(["wait %.2f" % WIN_SEQUENCE_SECONDS])
+
+    def level_on_board(self, tree, slots, buttons):
+        letters = "".join(text_of(b, "characterText") or "" for b in buttons)
+        title = text_of(find_path(tree, "TopBar/gameNameText"), "label") or ""
+        m = re.fullmatch(r"Level (\d+)", title.strip())
+        if m:
+            level = int(m.group(1))
+            answer = self.book.answer(level)
+            if answer is not None and len(answer) == len(slots) and sorted(letters) == sorted(self.book.levels[level][1]):
+                return level
+        # The title does not name a level the board belongs to: find the level by its board.
+        fits = self.book.fitting(len(slots), letters)
+        if len(fits) == 1:
+            return fits[0]
+        raise BotFailure("cannot tell the level: title %r, %d slots, letters %s, fitting levels %s"
+                         % (title, len(slots), letters, fits))
+
+    def spell(self, screen, slots, buttons, answer):
+        taps = []
+        # A wrong letter already in a slot goes back first (a tap on a filled slot takes it
+        # back); revealed letters and right letters stay.
+        for i, slot in enumerate(slots):
+            have = text_of(slot, "characterText") or ""
+            if have and have != answer[i]:
+                taps.append("tap " + path_in("GamePlayScene/answerSlotLayer", find_nth(screen, "answerSlotLayer"), slot))
+        # Free buttons: those whose face is shown (a used or removed one shows its empty look).
+        free = []
+        for b in buttons:
+            face = find_nth(b, "background")
+            if shown(face):
+                free.append(b)
+        tray = find_nth(screen, "characterTray")
+        for i, slot in enumerate(slots):
+            have = text_of(slot, "characterText") or ""
+            if have == answer[i]:
+                continue
+            pick = next((b for b in free if text_of(b, "characterText") == answer[i]), None)
+            if pick is None:
+                raise BotFailure("no free letter %s for %s" % (answer[i], answer))
+            free.remove(pick)
+            taps.append("tap " + path_in("GamePlayScene/characterTray", tray, pick))
+        _, errors, _ = self.game.batch(taps)
+        if errors:
+            raise BotFailure("tapping the letters of %s: %s" % (answer, errors[0]["error"]))
+
+    def on_won_screen(self, tree, screen, end, prefs):
+        board_key = self.solved_board
+        if board_key is not None and self.accounted_board != board_key:
+            self.account_win(tree, screen, prefs, board_key[0])
+            self.accounted_board = board_key
+        cont = find_nth(end, "continueButton")
+        retry = find_nth(end, "retrySyncButton")
+        # The button grows to full size (scale 1) and only then opens the input gate.
+        if shown(cont) and full_size(cont) and cont.get("scale", [0])[0] >= 0.99:
+            self.check_stuck("Continue does not lead on")
+            self.game.batch(["tap GamePlayScene/continueButton", "frames 2"])
+            self.board_counter += 1
+            return
+        if shown(retry):
+            self.check_stuck("the won screen shows Connection Lost")
+            self.game.batch(["tap GamePlayScene/retrySyncButton", "wait 1"])
+            return
+        self.check_stuck("the Continue button does not appear")
+        self.game.batch(["wait 0.3"])
+
+    def account_win(self, tree, screen, prefs, level):
+        cleared = text_of(find_nth(screen, "clearedText")) or ""
+        # The won text names the mode: arcade starts with "Cleared!", random ends with it.
+        if cleared.startswith("Cleared!"):
+            self.arcade_won += 1
+            kind = "arcade"
+            if prefs.get("currentArcadeLevel") != level + 1:
+                self.balance_faults.append("arcade level %d won, the stored arcade level is %s"
+                                           % (level, prefs.get("currentArcadeLevel")))
+        elif cleared.endswith("Cleared!"):
+            self.random_won += 1
+            kind = "random"
+        else:
+            raise BotFailure("level %d: the won panel says %r" % (level, cleared))
+        expected = self.start_gold + ARCADE_REWARD * self.arcade_won
+        shown_text = text_of(find_path(tree, "TopBar/coinText")) or ""
+        try:
+            shown_gold = int(shown_text)
+        except ValueError:
+            shown_gold = None
+        stored_gold = prefs.get("gold")
+        if shown_gold != expected or stored_gold != expected:
+            self.balance_faults.append("after %s level %d (win %d): expected %d coins, top bar shows %r, stored %r"
+                                       % (kind, level, self.played, expected, shown_text, stored_gold))
+        self.progress()
+        if self.played % RSS_SAMPLE_EVERY == 0:
+            rss, hwm = self.game.memory_kib()
+            self.rss_samples.append({"levels": self.played, "rss_kib": rss, "hwm_kib": hwm,
+                                     "virtual_seconds": round(self.game.frames / FPS, 1)})
+            self.note("%d levels (%d arcade, %d random), balance %s, RSS %s KiB"
+                      % (self.played, self.arcade_won, self.random_won, stored_gold, rss))
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(
+        description=__doc__.split("\n\n")[0],
+        epilog="The bot reads the level file only for the answer words; the board, the "
+               "balance and everything it taps come from the running game.")
+    parser.add_argument("--levels", type=int, default=10, help="how many levels to play (wins)")
+    parser.add_argument("--binary", default=None, help="the mirabu executable (default: ./build/mirabu)")
+    parser.add_argument("--data-dir", default=None, help="the game's data folder (default: a fresh one)")
+    parser.add_argument("--seed", type=int, default=1, help="the game's random seed")
+    parser.add_argument("--report", default=None, help="write a JSON summary to this file")
+    parser.add_argument("--level-file", default=None,
+                        help="the level file to take the answer words from (default: the built-in "
+                             "one); also given to the game so both play the same levels")
+    parser.add_argument("--content", default=None, help="the game's content folder, when not the built-in one")
+    parser.add_argument("--rate", choices=["no", "remind", "rate"], default="no",
+                        help="what the bot answers the rate prompt (default: no)")
+    parser.add_argument("--quiet", action="store_true", help="no progress lines on standard error")
+    args = parser.parse_args(argv)
+    if args.levels < 0:
+        parser.error("--levels must be 0 or more")
+
+    binary = args.binary or os.path.join(REPO_ROOT, "build", "mirabu")
+    if not os.access(binary, os.X_OK):
+        parser.error("no executable game at %s (give one with --binary)" % binary)
+    try:
+        book = LevelBook(args.level_file or DEFAULT_LEVEL_FILE)
+    except (OSError, ValueError, KeyError, TypeError) as e:
+        parser.error("cannot read the level file: %s" % e)
+
+    game_args = ["--headless", "--script", "-", "--seed", str(args.seed)]
+    if args.data_dir:
+        os.makedirs(args.data_dir, exist_ok=True)
+        game_args += ["--data-dir", args.data_dir]
+    if args.level_file:
+        game_args += ["--levels", args.level_file]
+    if args.content:
+        game_args += ["--content", args.content]
+
+    started = time.monotonic()
+    stderr_file = tempfile.NamedTemporaryFile(prefix="mirabu-bot-", suffix=".log", delete=False)
+    stderr_file.close()
+    game = Game(binary, game_args, stderr_file.name)
+    bot = Bot(game, book, args.levels, args.rate, not args.quiet)
+    failure = None
+    died = False
+    final_gold = None
+    final_shown = None
+    try:
+        tree, prefs = bot.run()
+        final_gold = prefs.get("gold")
+        final_shown = text_of(find_path(tree, "TopBar/coinText"))
+    except GameDied as e:
+        failure, died = str(e), True
+    except BotFailure as e:
+        failure = str(e)
+    rss_end, hwm = game.memory_kib()
+    exit_status = None if died else game.close()
+    if died:
+        game.stderr_file.close()
+    try:
+        os.unlink(stderr_file.name)
+    except OSError:
+        pass
+    wall = time.monotonic() - started
+
+    expected = None if bot.start_gold is None else bot.start_gold + ARCADE_REWARD * bot.arcade_won
+    report = {
+        "levels_played": bot.played,
+        "arcade_levels_won": bot.arcade_won,
+        "random_levels_won": bot.random_won,
+        "arcade_levels_available": book.count,
+        "start_balance": bot.start_gold,
+        "final_balance": final_gold,
+        "final_balance_shown": final_shown,
+        "expected_balance": expected,
+        "balance_faults": bot.balance_faults,
+        "wall_seconds": round(wall, 2),
+        "wall_ms_per_level": round(1000.0 * wall / bot.played, 2) if bot.played else None,
+        "virtual_seconds": round(game.frames / FPS, 1),
+        "frames_per_level": round(game.frames / bot.played, 1) if bot.played else None,
+        "peak_rss_kib": hwm,
+        "final_rss_kib": rss_end,
+        "rss_samples": bot.rss_samples,
+        "ads_seen": bot.ads_seen,
+        "dialogs_answered": bot.dialogs_answered,
+        "driver_errors": [e["error"] for e in game.errors][:20],
+        "game_exit_status": exit_status,
+        "failure": failure,
+    }
+    if args.report:
+        with open(args.report, "w") as f:
+            json.dump(report, f, indent=2)
+            f.write("\n")
+    if not args.quiet:
+        print(json.dumps({k: report[k] for k in ("levels_played", "arcade_levels_won", "random_levels_won",
+                                                  "final_balance", "wall_seconds", "peak_rss_kib", "failure")}),
+              file=sys.stderr)
+    if died:
+        return 3
+    if failure or bot.balance_faults or final_gold != expected:
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

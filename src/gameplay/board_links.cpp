@@ -1,5 +1,6 @@
 #include "gameplay/board_links.h"
 
+#include "ads/ads_helper.h"
 #include "host/audio.h"
 #include "menus/top_bar.h"
 #include "shell/game_run.h"
@@ -17,13 +18,14 @@ BoardLinks::BoardLinks(GameRun& run) {
     host::Services& s = run.services();
     GameRun* r = &run;
 
+    // Director and dialog host: until the director takes these over, sounds go straight to
+    // the host's player and dialogs answer "not open".
     ReachLastArcadeLevel = [] { return false; };
     PlaySfx = [&s](const std::string& sfxName, float soundWeight) {
         s.audio.playOneShot("sounds/" + sfxName, soundWeight);
     };
     ShareLevel = [](int) {};
     ClaimFreeCoins = [] {};
-
     HasStarDialog = [] { return false; };
     OpenRateDialog = [] {};
     OpenSkipWatchAdsDialog = [] { return false; };
@@ -43,14 +45,21 @@ BoardLinks::BoardLinks(GameRun& run) {
         if (TopBar* bar = FindTopBar(*r)) bar->PlayEarnedCoinAnimation();
     };
 
-    IsThereAnyAdsSupport = [] { return false; };
-    IsThereAnyAdsReady = [] { return false; };
-    IsThereAnyRewardedAdsReady = [] { return false; };
-    ShowAds = [] { return false; };
-    ShowRewardedAds = [](std::function<void()>) { return false; };
-    LoadRewardedIfNeeded = [] {};
-    LoadInterstitialIfNeeded = [] {};
-    TakeCompletedAdmobRewarded = [] { return false; };
+    // The ad broker, created on first use.
+    IsThereAnyAdsSupport = [] { return AdsHelper::GetSingleton().IsThereAnyAdsSupport(); };
+    IsThereAnyAdsReady = [] { return AdsHelper::GetSingleton().IsThereAnyAdsReady(); };
+    IsThereAnyRewardedAdsReady = [] { return AdsHelper::GetSingleton().IsThereAnyRewardedAdsReady(); };
+    ShowAds = [] { return AdsHelper::GetSingleton().ShowAds(); };
+    ShowRewardedAds = [](std::function<void()> callback) {
+        return AdsHelper::GetSingleton().ShowRewardedAds(std::move(callback));
+    };
+    LoadRewardedIfNeeded = [] { AdsHelper::GetSingleton().LoadRewardedIfNeeded(); };
+    LoadInterstitialIfNeeded = [] { AdsHelper::GetSingleton().LoadInterstitialIfNeeded(); };
+    TakeCompletedAdmobRewarded = [] {
+        if (!AdsHelper::completedAdmobRewarded) return false;
+        AdsHelper::completedAdmobRewarded = false;
+        return true;
+    };
 }
 
 BoardLinks* BoardLinks::Current() {

@@ -10,6 +10,7 @@ TEST(GameplayLoop, SkipOfferTimerStartsPerLevel) {
     const std::pair<int, float> cases[] = {{5, 30.0f}, {8, 45.0f}, {7, 100.0f}};
     for (auto [level, seconds] : cases) {
         PlayBoard board;
+        board.links().IsThereAnyAdsSupport = [] { return false; };  // keep the timer still
         board.EnterArcade(level);
         EXPECT_FLOAT_EQ(board.screen->watchAdsDialogCounter, seconds) << level;
         EXPECT_FLOAT_EQ(board.screen->lastInputCounter, 2.0f);

@@ -34,6 +34,7 @@ TEST(GameplayLoop, SkipOfferNeedsTheMobileRecordAndAdSupport) {
     int offers = 0;
     board.links().IsThereAnyRewardedAdsReady = [] { return true; };
     board.links().OpenSkipWatchAdsDialog = [&] { return ++offers > 0; };
+    board.links().IsThereAnyAdsSupport = [] { return false; };
     board.EnterArcade(5);
     board.Seconds(31.0f);  // no ad support
     EXPECT_EQ(offers, 0);

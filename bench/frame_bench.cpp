@@ -167,14 +167,14 @@ void buildBoard(Board& b, BenchResources& res) {
     menu.addImage().setShape(shape(K::Ellipse, 0, 0xFFFFFF, 0xE6E0FF, 0xFFFFFF, 1, 4, 6));
     menu.addButton();
     place(menu, "icon", 0, 0, 80, 80).addImage().setSprite(res.createSprite(res.loadTexture("ui/back-arrow")));
-    label(place(bar, "gameNameText", 0, 0, 600, 110), "Level 27", 64, 0xFFFFFF, true, 0x3B2E7E);
+    label(place(bar, "gameNameText", 0, 0, 600, 110), "Level 1", 64, 0xFFFFFF, true, 0x3B2E7E);
     Node& coin = place(bar, "coinButton", 440, 0, 300, 110);
     coin.addImage().setShape(shape(K::RoundRect, 55, 0x3B2E7E, 0x3B2E7E, 0xFFC83D, 1, 5));
     place(coin, "coinIcon", -110, 0, 120, 120).addImage().setSprite(res.createSprite(res.loadTexture("ui/coin")));
-    label(place(coin, "coinText", 30, 0, 200, 90), "1,284", 40, 0xFFFFFF, true, 0xA85A00);
+    label(place(coin, "coinText", 30, 0, 200, 90), "800", 40, 0xFFFFFF, true, 0xA85A00);
 
-    label(place(screen, "misspellingText", 0, 718, 1100, 90), "Almost! One letter is off", 46, 0xFFFFFF, true, 0x3B2E7E);
-    const char* pictures[] = {"ui/trophy", "ui/wrapped-gift"};
+    label(place(screen, "misspellingText", 0, 718, 1100, 90), "Two pictures, one word", 46, 0xFFFFFF, true, 0x3B2E7E);
+    const char* pictures[] = {"Pictures/mrb-lvl-1-1", "Pictures/mrb-lvl-1-2"};  // COW + BOY
     for (int i = 0; i < 2; ++i) {
         Node& frame = place(screen, i ? "pictureBorder2" : "pictureBorder1", i ? 300 : -300, 354, 540, 540);
         frame.addImage().setShape(shape(K::RoundRect, 36, 0xFFFFFF, 0xFFFFFF, 0, 0, 0, 14));
@@ -182,7 +182,7 @@ void buildBoard(Board& b, BenchResources& res) {
         Node& pic = place(frame, "picture", 0, 0, 504, 504);
         pic.addImage().setSprite(res.createSprite(res.loadTexture(pictures[i])));
         pic.image()->setPreserveAspect(true);
-        label(place(screen, i ? "wordText2" : "wordText1", i ? 300 : -300, 18, 500, 80), i ? "GIFT" : "CUP", 56, 0xFFFFFF, true,
+        label(place(screen, i ? "wordText2" : "wordText1", i ? 300 : -300, 18, 500, 80), i ? "BOY" : "COW", 56, 0xFFFFFF, true,
               0x3B2E7E);
     }
     place(screen, "plusSymbol", 0, 354, 110, 110).addImage().setSprite(res.createSprite(res.loadTexture("ui/plus")));
@@ -204,21 +204,21 @@ void buildBoard(Board& b, BenchResources& res) {
     Node& answerTray = place(screen, "answerTray", 0, -538, 1242, 190);
     answerTray.addImage().setShape(shape(K::RoundRect, 40, 0x2B2370, 0x2B2370));
     answerTray.image()->setColor(Color{1, 1, 1, 0.63f});
-    const std::string answer = "CUPGIFT";
+    const std::string answer = "COWBOY";
     Node& layer = place(answerTray, "answerSlotLayer", -0.5f * (118 * (answer.size() - 1) + 106), 0, 10, 10);
     for (std::size_t i = 0; i < answer.size(); ++i) {
         Node& slot = place(layer, "AnswerSlot", 118.0f * i + 53, 0, 106, 132);
-        Node& face = place(slot, i < 4 ? "filledSlot" : "emptySlot", 0, 0, 106, 132);
-        face.addImage().setShape(i < 4 ? shape(K::RoundRect, 22, 0x5B4FD0, 0x4236A8, 0xFFFFFF, 1, 5, 6)
+        Node& face = place(slot, i < 3 ? "filledSlot" : "emptySlot", 0, 0, 106, 132);
+        face.addImage().setShape(i < 3 ? shape(K::RoundRect, 22, 0x5B4FD0, 0x4236A8, 0xFFFFFF, 1, 5, 6)
                                         : shape(K::RoundRect, 22, 0x4A3FB0, 0x352C8C, 0xFFFFFF, 0.4f, 4, 6));
         face.addButton();
-        label(place(slot, "characterText", 0, 0, 106, 132), i < 4 ? std::string(1, answer[i]) : "", 88, 0xFFFFFF, true);
+        label(place(slot, "characterText", 0, 0, 106, 132), i < 3 ? std::string(1, answer[i]) : "", 88, 0xFFFFFF, true);
     }
     Node& tray = place(screen, "characterTray", 0, -861, 1242, 420);
-    const std::string letters = "TCUGPFIAXMOLER";
+    const std::string letters = "YGGBOERCEWSRPO";
     for (std::size_t i = 0; i < letters.size(); ++i) {
         Node& tile = place(tray, "CharacterButton", 170.0f * (i % 7) - 510, 180.0f * (i / 7) - 90, 150, 160);
-        const bool used = i == 1 || i == 2 || i == 4 || i == 0;
+        const bool used = i == 7 || i == 4 || i == 9;  // C, O, W are in the slots
         Node& face = place(tile, used ? "backgroundEmpty" : "background", 0, 0, 150, 160);
         face.addImage().setShape(used ? shape(K::RoundRect, 30, 0x1B1242, 0x1B1242)
                                       : shape(K::RoundRect, 30, 0xFFFFFF, 0xFFE7B0, 0xF0B44C, 1, 5, 10));

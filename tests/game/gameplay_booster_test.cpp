@@ -114,5 +114,50 @@ TEST(GameplayBoosters, HintsDialogOffersAtMostThreeSpareLetters) {
     }
 }
 
+TEST(GameplayFreeCoins, CountdownReadsHoursMinutesAndSeconds) {
+    const std::pair<std::int64_t, const char*> cases[] = {
+        {0, "00:00:00"}, {59'000, "00:00:59"}, {3'723'000, "01:02:03"}, {360'000'000, "100:00:00"}};
+    for (auto [d, text] : cases) EXPECT_EQ(GamePlayScene::FreeCoinsCountdownText(d), text) << d;
+}
+
+TEST(GameplayFreeCoins, LabelOffersAVideoOnlyWhenAClaimIsDueAndOneIsReady) {
+    PlayBoard board;
+    bool ready = false;
+    std::function<void()> reward;
+    board.links().IsThereAnyRewardedAdsReady = [&] { return ready; };
+    board.links().ShowRewardedAds = [&](std::function<void()> callback) {
+        reward = std::move(callback);
+        return true;
+    };
+    board.EnterArcade(7);  // a first run leaves a claim due (d = -1)
+    host::Text* label = board.screen->freeCoinsButton->find("label")->text();
+    EXPECT_EQ(label->text(), "No Ads available");
+    ready = true;
+    board.Frames(1);
+    EXPECT_EQ(label->text(), "Ads -> 60 Coins");
+    EXPECT_FLOAT_EQ(label->fontSize(), 38.0f);
+
+    board.ClearSounds();
+    board.screen->freeCoinsButton->button()->press();
+    EXPECT_EQ(board.screen->watchingAdType, 1);
+    EXPECT_EQ(board.screen->watchRewardAdsCount, 1);
+    EXPECT_EQ(board.Played("place"), 1);
+    ASSERT_TRUE(reward);
+    ASSERT_FALSE(board.fake().analytics.events.empty());
+    EXPECT_EQ(board.fake().analytics.events.back().name, "watchRewardedVideo");
+
+    // While the next claim is a minute away the label counts down and a press says no.
+    const std::int64_t now = board.fake().device.nowMillis;
+    board.fake().prefs.setString("freeGoldRegenCounter", std::to_string(now + 59'000));
+    board.player.Setup(board.engine().services());
+    board.Frames(1);
+    EXPECT_EQ(label->text(), "00:00:59");
+    EXPECT_FLOAT_EQ(label->fontSize(), 56.0f);
+    board.ClearSounds();
+    board.screen->freeCoinsButton->button()->press();
+    EXPECT_EQ(board.Played("pull-back"), 1);
+    EXPECT_EQ(board.screen->watchRewardAdsCount, 1);
+}
+
 }  // namespace
 }  // namespace mirabu::gameplay_test

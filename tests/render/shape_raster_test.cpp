@@ -68,3 +68,36 @@ TEST(ShapeRaster, EllipseLeavesTheCornersEmpty) {
 
 }  // namespace
 }  // namespace mirabu
+
+#include <SDL_image.h>
+
+#include "platform/render/svg_stretch.h"
+
+namespace mirabu {
+namespace {
+
+// A square drawn into a wide box must fill the box, not sit in its middle.
+TEST(SvgStretch, FillsTheBoxOnBothAxes) {
+    const char* square = R"(<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32">)"
+                         R"(<rect width="32" height="32" fill="#ff0000"/></svg>)";
+    for (const char* svg : {square, R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 32 32">)"
+                                    R"(<rect width="32" height="32" fill="#ff0000"/></svg>)"}) {
+        const std::string text = render::StretchedSvg(svg, 200, 50);
+        SDL_RWops* rw = SDL_RWFromConstMem(text.data(), int(text.size()));
+        SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, 200, 50);
+        SDL_RWclose(rw);
+        ASSERT_NE(s, nullptr) << text;
+        EXPECT_EQ(s->w, 200);
+        EXPECT_EQ(s->h, 50);
+        SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+        const auto* px = static_cast<const std::uint32_t*>(argb->pixels);
+        EXPECT_EQ(px[25 * (argb->pitch / 4) + 195], 0xFFFF0000u) << "the right end is filled";
+        EXPECT_EQ(px[25 * (argb->pitch / 4) + 4], 0xFFFF0000u) << "the left end is filled";
+        SDL_FreeSurface(argb);
+        SDL_FreeSurface(s);
+    }
+    EXPECT_EQ(render::StretchedSvg("not an svg", 10, 10), "not an svg");
+}
+
+}  // namespace
+}  // namespace mirabu

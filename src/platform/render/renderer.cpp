@@ -18,6 +18,7 @@
 
 #include "host/particles.h"
 #include "platform/render/shape_raster.h"
+#include "platform/render/svg_stretch.h"
 
 namespace mirabu::render {
 namespace {
@@ -271,10 +272,17 @@ struct Renderer::Impl {
         return size;
     }
 
-    SDL_Surface* loadSurface(const std::string& path, int w, int h) {
+    // An SVG is rasterised at w × h (0 × 0: its own size), keeping its aspect inside that
+    // box, or filling it exactly when `stretch`.
+    SDL_Surface* loadSurface(const std::string& path, int w, int h, bool stretch = false) {
         if (isSvg(path)) {
             const std::string* bytes = fileBytes(path);
             if (!bytes) return nullptr;
+            std::string stretched;
+            if (stretch && w > 0 && h > 0) {
+                stretched = StretchedSvg(*bytes, w, h);
+                bytes = &stretched;
+            }
             SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
             SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, w, h);
             SDL_RWclose(rw);
@@ -627,8 +635,8 @@ struct Renderer::Impl {
             }
             const bool svg = isSvg(path);
             const int pw = svg ? roundPx(w) : 0, ph = svg ? roundPx(h) : 0;
-            Raster* r = acquire(memo.image, "tex:" + path, pw, ph, stats.imagesRasterised, [&] {
-                SDL_Surface* s = loadSurface(path, pw, ph);
+            Raster* r = acquire(memo.image, (img.preserveAspect() ? "tex:" : "stretch:") + path, pw, ph, stats.imagesRasterised, [&] {
+                SDL_Surface* s = loadSurface(path, pw, ph, !img.preserveAspect());
                 return makeRaster(s, pw, ph, 0, 0);
             });
             if (r) copy(*r, x, y, w, h, t);

@@ -1,0 +1,77 @@
+#include "platform/render/svg_stretch.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+namespace mirabu::render {
+namespace {
+
+struct Attribute {
+    std::string name;
+    std::string value;
+};
+
+// Attributes of a start tag's inside (after "<svg", before ">"); false when malformed.
+bool parseAttributes(std::string_view s, std::vector<Attribute>& out) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+        if (i >= s.size() || s[i] == '/') break;
+        const std::size_t nameStart = i;
+        while (i < s.size() && s[i] != '=' && !std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+        Attribute a{std::string(s.substr(nameStart, i - nameStart)), {}};
+        while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+        if (i >= s.size() || s[i] != '=') return false;
+        ++i;
+        while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+        if (i >= s.size() || (s[i] != '"' && s[i] != '\'')) return false;
+        const char quote = s[i++];
+        const std::size_t end = s.find(quote, i);
+        if (end == std::string_view::npos) return false;
+        a.value = std::string(s.substr(i, end - i));
+        i = end + 1;
+        out.push_back(std::move(a));
+    }
+    return true;
+}
+
+double number(const std::string& v) { return std::strtod(v.c_str(), nullptr); }  // "32px" reads 32
+
+}  // namespace
+
+std::string StretchedSvg(std::string_view svg, int width, int height) {
+    const std::size_t open = svg.find("<svg");
+    if (open == std::string_view::npos || width <= 0 || height <= 0) return std::string(svg);
+    const std::size_t close = svg.find('>', open);
+    if (close == std::string_view::npos) return std::string(svg);
+    std::size_t inner = open + 4;
+    std::size_t innerEnd = close;
+    const bool selfClosing = innerEnd > inner && svg[innerEnd - 1] == '/';
+    if (selfClosing) --innerEnd;
+    std::vector<Attribute> attrs;
+    if (!parseAttributes(svg.substr(inner, innerEnd - inner), attrs)) return std::string(svg);
+
+    std::string viewBox, oldW, oldH;
+    for (const auto& a : attrs) {
+        if (a.name == "viewBox") viewBox = a.value;
+        if (a.name == "width") oldW = a.value;
+        if (a.name == "height") oldH = a.value;
+    }
+    if (viewBox.empty()) {
+        if (number(oldW) <= 0 || number(oldH) <= 0) return std::string(svg);
+        viewBox = "0 0 " + std::to_string(number(oldW)) + " " + std::to_string(number(oldH));
+    }
+    std::string tag = "<svg";
+    for (const auto& a : attrs) {
+        if (a.name == "width" || a.name == "height" || a.name == "viewBox" || a.name == "preserveAspectRatio") continue;
+        tag += " " + a.name + "=\"" + a.value + "\"";
+    }
+    tag += " viewBox=\"" + viewBox + "\" width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) +
+           "\" preserveAspectRatio=\"none\"";
+    tag += selfClosing ? "/>" : ">";
+    return std::string(svg.substr(0, open)) + tag + std::string(svg.substr(close + 1));
+}
+
+}  // namespace mirabu::render

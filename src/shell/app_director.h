@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/http.h"
 #include "host/routines.h"
 #include "host/templates.h"
 #include "host/ui.h"
@@ -74,6 +75,7 @@ public:
 
     // --- Sibling games ---
     void GetOurGames();
+    host::Task WaitForGetOurGames(host::HttpRequest request);
     void GoToOurGameRandomly();
 
     // --- Dialog host ---

@@ -1,9 +1,13 @@
 // The game's behaviour types, registered for the template loader. Each subsystem keeps a
 // Register function next to its behaviours (declared in its own header) and adds one
 // call here.
+#include "ads/skip_watch_ads_dialog.h"
+#include "boosters/boosters_dialog.h"
 #include "gameplay/game_play_scene.h"
 #include "menus/main_menu_scene.h"
+#include "menus/settings_dialog.h"
 #include "player/player.h"
+#include "shell/app_director.h"
 #include "shell/game_run.h"
 #include "shell/widgets.h"
 
@@ -15,6 +19,10 @@ host::BehaviourRegistry GameRun::Behaviours() {
     RegisterShellWidgetBehaviours(registry);
     RegisterPlayerBehaviours(registry);
     RegisterMenuBehaviours(registry);
+    RegisterShellBehaviours(registry);
+    RegisterAdsBehaviours(registry);
+    RegisterBoosterDialogBehaviours(registry);
+    RegisterMenuDialogBehaviours(registry);
     return registry;
 }
 

@@ -1,0 +1,34 @@
+#include "boosters/gift_feedback_dialog.h"
+
+#include "shell/app_director.h"
+#include "shell/global_state.h"
+
+namespace mirabu {
+
+void GiftFeedbackDialog::onCreate() {
+    titleText = &element("titleText");
+    descriptionText = &element("descriptionText");
+}
+
+std::string GiftFeedbackDialog::TitleFor(int gold) { return gold <= 0 ? "Failed" : "Congratulations!"; }
+
+std::string GiftFeedbackDialog::DescriptionFor(int gold) {
+    if (gold <= 0) return "Please check your the Internet connection and try again.";
+    return "You received " + std::to_string(gold) + " coins.\n\nEnjoy \\(^o^";
+}
+
+void GiftFeedbackDialog::SetEarnedGold(int inEarnedGold) {
+    earnedGold = inEarnedGold;
+    if (titleText && titleText->text()) titleText->text()->setText(TitleFor(earnedGold));
+    if (descriptionText && descriptionText->text()) descriptionText->text()->setText(DescriptionFor(earnedGold));
+}
+
+void GiftFeedbackDialog::OnCloseButtonPressed() {
+    if (!GlobalState::allowUserInput) return;
+    if (AppDirector* director = AppDirector::Instance()) {
+        director->PlaySfx("pull-back", 1.0f);
+        director->CloseDialog();  // destroys this dialog
+    }
+}
+
+}  // namespace mirabu

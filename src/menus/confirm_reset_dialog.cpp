@@ -1,0 +1,16 @@
+#include "menus/confirm_reset_dialog.h"
+
+#include "shell/app_director.h"
+#include "shell/global_state.h"
+
+namespace mirabu {
+
+void ConfirmResetDialog::OnCloseButtonPressed() {
+    if (!GlobalState::allowUserInput) return;
+    if (AppDirector* director = AppDirector::Instance()) {
+        director->PlaySfx("pull-back", 1.0f);
+        director->CloseDialog();  // destroys this dialog
+    }
+}
+
+}  // namespace mirabu

@@ -1,0 +1,15 @@
+// The dialog shown once every arcade level has been won.
+// For now a plain panel with a title, a short text and a close button.
+#pragma once
+
+#include "host/ui.h"
+
+namespace mirabu {
+
+class LastLevelDialog : public host::Behaviour {
+public:
+    // Ignored while the input gate is closed; plays "pull-back" and closes the dialog.
+    void OnCloseButtonPressed();
+};
+
+}  // namespace mirabu

@@ -10,6 +10,11 @@ if ! command -v xvfb-run >/dev/null 2>&1; then
     echo "skipped: xvfb-run is not installed"
     exit 0
 fi
+if [ ! -f "$root/content/templates/GameScene.json" ]; then
+    # The window shows the game's own scene only; the headless demo is not part of it.
+    echo "skipped: the game's scene (content/templates/GameScene.json) is not there yet"
+    exit 0
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

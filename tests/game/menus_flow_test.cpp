@@ -1,0 +1,75 @@
+// The main menu and the top bar inside the whole game scene: the director enters the
+// menu after loading, play leads to a level and the bar follows, back returns with the
+// buttons popping in again.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "engine/engine.h"
+#include "game/fakes.h"
+#include "menus/main_menu_scene.h"
+#include "menus/top_bar.h"
+#include "player/player.h"
+#include "shell/game_config.h"
+#include "shell/game_run.h"
+#include "shell/global_state.h"
+
+namespace mirabu {
+namespace {
+
+struct MenuFlow : ::testing::Test {
+    fakes::FakeHost fake;
+    engine::Engine engine{engine::Backends{fake.prefs, fake.http, fake.audio, fake.input, fake.device, fake.activity,
+                                           fake.analytics, fake.hostAds, fake.adNetwork, fake.log},
+                          MIRABU_CONTENT_DIR, GameRun::Behaviours()};
+    std::optional<GameRun> run;
+    MainMenuScene* menu = nullptr;
+    TopBar* bar = nullptr;
+
+    void SetUp() override {
+        GameConfig::ResetToDefaults();
+        GlobalState::ResetForNewRun();
+        run.emplace(engine.scene());
+        run->Start();
+        Frames(2);
+        menu = engine.scene().root().findBehaviour<MainMenuScene>();
+        bar = engine.scene().root().findBehaviour<TopBar>();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_NE(bar, nullptr);
+    }
+    void TearDown() override { GlobalState::ResetForNewRun(); }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine.frame(1.0f / 60.0f, {});
+    }
+    static host::Vec3 Full() { return {GlobalState::MinRatio, GlobalState::MinRatio, 1}; }
+};
+
+TEST_F(MenuFlow, LoadingEndsInTheMenuWithTheBalanceShown) {
+    EXPECT_TRUE(menu->node().activeInHierarchy());
+    EXPECT_EQ(bar->uistate, 1);
+    EXPECT_EQ(bar->coinText->text()->text(), std::to_string(Player::kFirstRunGold));
+    Frames(60);  // the enter animation has run its course
+    for (host::Node* n : {menu->playButton, menu->inviteButton, menu->rankingButton, menu->ourGamesButton})
+        EXPECT_EQ(n->localScale(), Full()) << n->name();
+    EXPECT_EQ(bar->menuButton->localScale(), Full());
+}
+
+TEST_F(MenuFlow, PlayThenBackReturnsToAFreshMenu) {
+    for (int i = 0; i < 5; ++i) menu->OnGameLogoPressed();
+    menu->playButton->button()->press();
+    Frames(2);
+    EXPECT_FALSE(menu->node().activeInHierarchy());
+    EXPECT_EQ(bar->uistate, 2);
+    EXPECT_TRUE(bar->backButton->activeSelf());
+    EXPECT_EQ(bar->gameNameText->find("label")->text()->text(), "Level 1");
+
+    bar->backButton->button()->press();
+    Frames(2);
+    EXPECT_TRUE(menu->node().activeInHierarchy());
+    EXPECT_EQ(bar->uistate, 1);
+    EXPECT_EQ(menu->easterEggCounter, 0);
+    EXPECT_LT(menu->ourGamesButton->localScale().x, GlobalState::MinRatio);  // popping in again
+}
+
+}  // namespace
+}  // namespace mirabu

@@ -1,20 +1,30 @@
 #!/bin/bash
-# Screenshots of every template, each shown alone on the 1242 x 2208 reference screen
-# through the headless driver, after half a second of its own animations.
+# Screenshots for reviewing the look, through the headless driver:
+#   game-*.png    the game itself (main menu, board, a wrong answer) on a 1080 x 1920
+#                 phone in portrait and on 1920 x 1080 in landscape;
+#   NAME.png      each small template (slot, tile, coin, star burst) shown alone on the
+#                 1242 x 2208 reference screen. Screens are left out: alone, nobody lays
+#                 them out.
 #   docs/screenshots/make.sh [MIRABU_BINARY]      (default: build/mirabu)
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 bin=${1:-$root/build/mirabu}
-for file in "$root"/content/templates/*.json; do
-    name=$(basename "$file" .json)
-    out="$here/$name.png"
-    if printf 'frames 30\nscreenshot %s\n' "$out" |
-        "$bin" --headless --scene "$name" --size 1242x2208 --content "$root/content" >/dev/null 2>&1 &&
-        [ -s "$out" ]; then
-        echo "$name"
-    else
-        echo "$name: could not be shown alone" >&2
-        rm -f "$out"
-    fi
+
+shoot_game() {  # orientation width height
+    local o=$1 w=$2 h=$3
+    printf '%s\n' "frames 90" "screenshot $here/game-$o-menu.png" \
+        "tap playButton" "frames 60" "screenshot $here/game-$o-board.png" \
+        "type cewsrp" "frames 30" "screenshot $here/game-$o-wrong.png" |
+        "$bin" --headless --size "${w}x${h}" --content "$root/content" >/dev/null
+    echo "game $o"
+}
+shoot_game portrait 1080 1920
+shoot_game landscape 1920 1080
+
+for name in AnswerSlot CharacterButton CoinSymbol StarsYellow; do
+    [ -f "$root/content/templates/$name.json" ] || continue
+    printf 'frames 20\nscreenshot %s\n' "$here/$name.png" |
+        "$bin" --headless --scene "$name" --size 1242x2208 --content "$root/content" >/dev/null
+    echo "$name"
 done

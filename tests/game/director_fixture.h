@@ -1,0 +1,93 @@
+// The whole game scene (director, player record, gameplay screen and every layer) on the
+// real engine over the fake host, driven frame by frame.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <initializer_list>
+#include <span>
+#include <string>
+
+#include "engine/engine.h"
+#include "game/fakes.h"
+#include "gameplay/game_play_scene.h"
+#include "player/player.h"
+#include "shell/app_director.h"
+#include "shell/game_config.h"
+#include "shell/game_run.h"
+#include "shell/global_state.h"
+
+namespace mirabu::director_test {
+
+class DirectorHost {
+public:
+    // `beforeStart` may change the fakes (window, platform, store) before the scene exists.
+    explicit DirectorHost(int width = 1080, int height = 1920,
+                          const std::function<void(fakes::FakeHost&)>& beforeStart = {})
+        : engine_(Backends(fake), MIRABU_CONTENT_DIR, GameRun::Behaviours()), run_(engine_.scene()) {
+        GameConfig::ResetToDefaults();
+        GlobalState::ResetForNewRun();
+        fake.device.width = width;
+        fake.device.height = height;
+        fake.device.platformKind = host::Platform::Android;
+        if (beforeStart) beforeStart(fake);
+        run_.Start();
+    }
+    ~DirectorHost() {
+        GlobalState::ResetForNewRun();
+        GameConfig::ResetToDefaults();
+    }
+
+    AppDirector& director() { return *AppDirector::Instance(); }
+    GamePlayScene& game() { return *GamePlayScene::Instance(); }
+    Player& player() { return *Player::Instance(); }
+    host::Node& root() { return engine_.scene().root(); }
+    host::Node& Find(const char* path) {
+        host::Node* n = root().findPath(path);
+        EXPECT_NE(n, nullptr) << path;
+        return *n;
+    }
+
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine_.frame(1.0f / 60.0f, {});
+    }
+    void Seconds(float s) { Frames(int(s * 60.0f + 0.5f)); }
+
+    // One frame with these key edges and typed characters, then a quiet frame's input.
+    void KeyFrame(std::initializer_list<host::Key> pressed, std::initializer_list<host::Key> released,
+                  std::u32string typed = {}) {
+        for (host::Key k : pressed) fake.input.pressed.insert(int(k));
+        for (host::Key k : released) fake.input.released.insert(int(k));
+        fake.input.typed = std::move(typed);
+        Frames(1);
+        fake.input.pressed.clear();
+        fake.input.released.clear();
+        fake.input.typed.clear();
+    }
+    void Type(const std::string& text) { KeyFrame({}, {}, std::u32string(text.begin(), text.end())); }
+
+    // A finger down and up on the centre of the node's rectangle, one frame each.
+    void Tap(const host::Node& n) {
+        const host::Rect r = n.worldRect();
+        const float x = float(fake.device.width) * 0.5f + r.cx, y = float(fake.device.height) * 0.5f - r.cy;
+        const engine::PointerEvent down{engine::PointerEvent::Type::Down, x, y, 0};
+        const engine::PointerEvent up{engine::PointerEvent::Type::Up, x, y, 0};
+        engine_.frame(1.0f / 60.0f, std::span(&down, 1));
+        engine_.frame(1.0f / 60.0f, std::span(&up, 1));
+    }
+
+    engine::Engine& engine() { return engine_; }
+
+    fakes::FakeHost fake;
+
+private:
+    static engine::Backends Backends(fakes::FakeHost& f) {
+        return engine::Backends{f.prefs,     f.http,    f.audio,     f.input, f.device, f.activity,
+                                f.analytics, f.hostAds, f.adNetwork, f.log};
+    }
+    engine::Engine engine_;
+    GameRun run_;
+};
+
+}  // namespace mirabu::director_test

@@ -42,6 +42,10 @@ WIN_SEQUENCE_SECONDS = 2.9  # correct answer to the Continue button at full size
 STUCK_SECONDS = 120.0    # virtual seconds without progress before the bot gives up
 REPLY_TIMEOUT = 120.0    # wall seconds to wait for one reply before calling the game hung
 RSS_SAMPLE_EVERY = 100   # levels between memory samples
+DIALOG_MOVE_IN_SECONDS = 0.45  # a dialog slides in for 0.4 s with the input gate closed
+# The host keeps what the game sent outwards until it is read; reading it after every
+# level keeps the host's lists from growing, so the memory figures are the game's own.
+DRAIN_COMMANDS = ["sounds", "events", "log", "ads", "links", "requests", "activity"]
 
 
 class GameDied(Exception):
@@ -282,7 +286,8 @@ class Bot:
         self.arcade_over = False        # the last-level dialog came up
         self.mode = None                # what the bot last chose on the menu: 1 arcade, 2 random
         self.rss_samples = []
-        self.ads_seen = 0
+        self.ads_seen = 0               # ad overlays the bot waited for
+        self.ads_shown = 0              # ads the ad services report as shown
         self.in_ad = False
         self.dialogs_answered = {}
         self.last_progress_frame = 0
@@ -355,39 +360,47 @@ class Bot:
         return found
 
     def dialog_button(self, dialog, names, labels):
+        """The first shown button among `names`, else a shown button whose label has one
+        of the words of `labels`."""
         for name in names:
             b = find_nth(dialog, name)
             if shown(b):
                 return b
         for n in descendants(dialog):
             if "interactable" in n and shown(n):
-                label = (text_of(n) or "") + " " + " ".join(text_of(c) or "" for c in descendants(n))
-                if any(word.lower() in label.lower() for word in labels):
+                label = " ".join([text_of(n) or ""] + [text_of(c) or "" for c in descendants(n)])
+                if any(re.search(r"\b%s\b" % re.escape(word), label, re.IGNORECASE) for word in labels):
                     return n
         return None
 
     def answer_dialog(self, tree, dialog):
         name = dialog["name"]
         self.check_stuck("the dialog %s does not go away" % name)
+        button = None
         if name == "LastLevelDialog":
-            button = self.dialog_button(dialog, ["randomButton"], ["random"])
+            # Arcade mode has run out: take the dialog's offer of random mode. Should the
+            # dialog offer none, closing it leaves the main menu, whose random button does
+            # the same.
             self.arcade_over = True
+            button = self.dialog_button(dialog, ["randomButton"], ["random"])
         elif name == "RateDialog":
             names = {"no": ["noButton"], "remind": ["remindButton", "laterButton"], "rate": ["rateButton"]}
-            labels = {"no": ["no"], "remind": ["later", "remind"], "rate": ["rate now"]}
+            labels = {"no": ["no", "never"], "remind": ["later", "remind"], "rate": ["rate now"]}
             button = self.dialog_button(dialog, names[self.rate_answer], labels[self.rate_answer])
-        else:
-            # Anything else (a skip offer, a gift notice) the bot declines or closes.
+        elif name == "SkipWatchAdsDialog":
+            button = self.dialog_button(dialog, ["noButton"], ["no"])
+        if button is None:
+            # Anything else (a gift notice, a dialog the bot does not know) it closes.
             button = self.dialog_button(dialog, ["closeButton", "noButton", "okButton"], ["close", "no", "ok"])
         if button is None:
             raise BotFailure("the dialog %s has no button the bot can answer with" % name)
+        if find_nth(tree, name) is not dialog:
+            raise BotFailure("cannot address the dialog %s: another node has its name" % name)
         # A dialog slides in with the input gate closed: a tap before it is in place does
-        # nothing, so the bot taps, lets the slide-out run and looks again.
-        path = path_in(name, dialog, button) if find_nth(tree, name) is dialog else None
-        if path is None:
-            raise BotFailure("cannot address the dialog %s" % name)
-        self.game.batch(["wait 0.3", "tap " + path, "wait 0.5"])
-        self.dialogs_answered[name] = self.dialogs_answered.get(name, 0) + 1
+        # nothing, so the bot waits, taps, lets the slide-out run and looks again.
+        self.game.batch(["wait %.2f" % DIALOG_MOVE_IN_SECONDS, "tap " + path_in(name, dialog, button), "wait 0.1"])
+        key = "%s.%s" % (name, button["name"])
+        self.dialogs_answered[key] = self.dialogs_answered.get(key, 0) + 1
 
     # --- Main menu ---
 
@@ -484,7 +497,9 @@ class Bot:
         # The button grows to full size (scale 1) and only then opens the input gate.
         if shown(cont) and full_size(cont) and cont.get("scale", [0])[0] >= 0.99:
             self.check_stuck("Continue does not lead on")
-            self.game.batch(["tap GamePlayScene/continueButton", "frames 2"])
+            replies, _, _ = self.game.batch(["tap GamePlayScene/continueButton", "frames 2"] + DRAIN_COMMANDS)
+            for r in replies:
+                self.ads_shown += sum(1 for a in r.get("ads", []) if ".show" in a)
             self.board_counter += 1
             return
         if shown(retry):
@@ -611,6 +626,7 @@ def main(argv=None):
         "final_rss_kib": rss_end,
         "rss_samples": bot.rss_samples,
         "ads_seen": bot.ads_seen,
+        "ads_shown": bot.ads_shown,
         "dialogs_answered": bot.dialogs_answered,
         "driver_errors": [e["error"] for e in game.errors][:20],
         "game_exit_status": exit_status,

@@ -177,6 +177,26 @@ TEST(GameplayBoard, DeleteKeySkipsRevealedSlotsAndClearEmptiesFromTheRight) {
     EXPECT_FALSE(s.clearButton->button()->interactable());
 }
 
+TEST(GameplayBoard, EnteringPastTheLastArcadeLevelLeavesTheBoardAlone) {
+    PlayBoard board;
+    board.EnterArcade(7);
+    board.Spell("HO");
+    board.links().ReachLastArcadeLevel = [] { return true; };
+    EXPECT_FALSE(board.screen->EnterGame(1));
+    EXPECT_EQ(board.screen->currentLevel, 7);
+    EXPECT_EQ(board.Slots(), "HO___");
+}
+
+TEST(GameplayBoard, RebuildingALevelKeepsTwoPictureSprites) {
+    PlayBoard board;
+    const int before = board.engine().scene().resources().liveSpriteCount();
+    board.EnterArcade(7);
+    const int once = board.engine().scene().resources().liveSpriteCount();
+    board.EnterArcade(7);
+    EXPECT_EQ(board.engine().scene().resources().liveSpriteCount(), once);
+    EXPECT_LE(once - before, 2);
+}
+
 TEST(GameplayBoard, ClosedGateIgnoresEveryPress) {
     PlayBoard board;
     board.EnterArcade(7);

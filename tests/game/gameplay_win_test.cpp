@@ -46,6 +46,8 @@ TEST(GameplayWin, SequenceTimingsOnTheVirtualClock) {
     EXPECT_FLOAT_EQ(s.continueButton->localScale().x, 1.0f);
     EXPECT_EQ(s.clearedText->text()->text(), "Cleared!\n\nThe answer was\n\nCAB");
     EXPECT_FALSE(s.CanExit()) << "the back key cannot leave the won screen";
+    board.Seconds(4.0f);
+    EXPECT_EQ(s.node().find("StarsYellow"), nullptr) << "the burst removes itself once it has died out";
 }
 
 TEST(GameplayWin, ContinueBeforeTheButtonHasGrownDoesNothing) {

@@ -193,6 +193,7 @@ bool GamePlayScene::EnterGame(int gameMode) {
     // (top bar back button, or after "Connection Lost"), which skips Continue.
     won = false;
     connectionLost_ = false;
+    revealPending_ = false;
     retrySyncButton->setActive(false);
     SetText(syncText, syncTextDefault_);
     ++boardGeneration_;
@@ -586,6 +587,7 @@ void GamePlayScene::OnRetrySyncButtonPressed() {
     if (!player) return;
     Links().PlaySfx("place", 1.0f);
     connectionLost_ = false;
+    revealPending_ = false;
     retrySyncButton->setActive(false);
     SetText(syncText, syncTextDefault_);
     player->SyncPlayerInfos();
@@ -777,6 +779,7 @@ void GamePlayScene::ConfirmUsingBooster(int confirmedBoosterType) {
 host::Task GamePlayScene::WaitForUseBooster(Player& player, int confirmedBoosterType) {
     const int generation = boardGeneration_;
     while (player.IsSyncing()) co_await host::WaitSeconds{1.0f};
+    if (confirmedBoosterType == 1) revealPending_ = false;
     if (player.GotSyncError() || generation != boardGeneration_) {
         host().log.line("end WaitForUseBooster");
         co_return;
@@ -849,7 +852,7 @@ void GamePlayScene::OpenRevealDialog() {
 }
 
 void GamePlayScene::OnConfirmHintButtonPressed() {
-    if (!selectedAnswerSlot) return;
+    if (!selectedAnswerSlot || revealPending_) return;
     Player* player = Player::Instance();
     if (!player) return;
     SaveAnswerString();
@@ -857,6 +860,7 @@ void GamePlayScene::OnConfirmHintButtonPressed() {
     if (it == answerSlots.end()) return;
     const int i = int(it - answerSlots.begin());
     player->SaveRevealCount(currentRevealCount + (1 << i), currentGameMode);
+    revealPending_ = true;
     startRoutine(WaitForUseBooster(*player, 1));
 }
 

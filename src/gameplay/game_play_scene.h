@@ -185,6 +185,8 @@ private:
     // The won screen shows "Connection Lost" with the retry button: the player may leave.
     bool connectionLost_ = false;
     std::string syncTextDefault_;  // syncText's own text from the template
+    // A confirmed reveal waits to be applied: a second press on confirm must not pay again.
+    bool revealPending_ = false;
 };
 
 // Registers GamePlayScene, AnswerSlot and CharacterButton with their handlers.

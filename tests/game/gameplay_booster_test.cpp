@@ -25,6 +25,7 @@ TEST(GameplayBoosters, RevealOnAFullBoardTakesTheFirstLetterOutAndPutsTheRestBac
     EXPECT_EQ(board.player.gold(), 800) << "the coins go only when a slot is confirmed";
 
     s.OnConfirmHintButtonPressed();
+    s.OnConfirmHintButtonPressed();  // a double tap before the reveal is applied pays once
     board.Frames(2);
     EXPECT_FALSE(s.revealDialog->activeSelf());
     EXPECT_EQ(board.Slots(), "CAT");

@@ -239,6 +239,37 @@ TEST_F(RendererTest, PartialRedrawMatchesAFullDrawing) {
     EXPECT_EQ(target.stats().drawCalls, 0) << "an unchanged frame draws nothing";
 }
 
+// An SVG far larger than the window is rasterised only where it shows, and that part
+// looks as it does in the whole image.
+TEST_F(RendererTest, LargeSvgCutToTheWindowMatchesTheWholeImage) {
+    constexpr int kBig = 1600;
+    auto coin = [&](Node& parent) -> Node& {
+        Node& n = parent.createChild("coin");
+        n.setSize({kBig, kBig});
+        n.setLocalPosition({300, 0, 0});  // the window shows part of its left half
+        n.addImage().setSprite(resources.sprite("ui/coin"));
+        return n;
+    };
+    coin(scene.root());
+    target.draw(scene.root());
+    EXPECT_LT(target.stats().cachedBytes, 4LL * kW * kH + 65536) << "no bigger than the window";
+
+    testing::FakeScene whole;
+    coin(whole.root());
+    render::SoftwareTarget big(resources, kBig, kBig);
+    big.setPartialRedraw(false);
+    whole.root().child(0).setLocalPosition({0, 0, 0});
+    big.draw(whole.root());
+    // Window pixel (x, y) shows image pixel (x + 800 - 300 - 200, y + 800 - 200).
+    int far = 0;
+    for (int y = 0; y < kH; y += 7)
+        for (int x = 0; x < kW; x += 7) {
+            const Rgb a = rgb(target.pixel(x, y)), b = rgb(big.pixel(x + kBig / 2 - 300 - kW / 2, y + kBig / 2 - kH / 2));
+            far += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 24;
+        }
+    EXPECT_EQ(far, 0);
+}
+
 TEST_F(RendererTest, HiddenBranchIsNotDrawnNorRasterised) {
     backdrop();
     Node& branch = scene.root().createChild("branch");

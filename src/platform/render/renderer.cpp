@@ -27,6 +27,7 @@ constexpr long kEvictAfterFrames = 240;              // unused rasters live abou
 constexpr long long kCacheBudgetBytes = 160LL << 20;  // beyond this, least recently used go first
 constexpr float kHeldDarken = 0.85f;
 constexpr float kHeldScale = 0.96f;
+constexpr float kPartialSvgPixels = 1.5e6f;  // SVGs drawn larger than this may be cut to the window
 
 // A texture made by one of the caches. The nominal size is what it was made for (pixels of
 // the node's rectangle, or font pixels × wrap width for a text); the texture may be larger
@@ -289,6 +290,16 @@ struct Renderer::Impl {
             return s;
         }
         return IMG_Load(path.c_str());
+    }
+
+    SDL_Surface* loadSvgPart(const std::string& path, int w, int h, const SvgPart& part) {
+        const std::string* bytes = fileBytes(path);
+        if (!bytes) return nullptr;
+        const std::string text = StretchedSvg(*bytes, w, h, &part);
+        SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
+        SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, w, h);
+        SDL_RWclose(rw);
+        return s;
     }
 
     TTF_Font* font(bool bold, int px, int outline) {
@@ -634,6 +645,25 @@ struct Renderer::Impl {
                 }
             }
             const bool svg = isSvg(path);
+            // A large SVG reaching well past the window's edges (a backdrop made to cover
+            // both orientations) is rasterised only where it shows.
+            if (svg && w * h > kPartialSvgPixels) {
+                const float vx0 = std::max(x, 0.0f), vy0 = std::max(y, 0.0f);
+                const float vx1 = std::min(x + w, float(frameW)), vy1 = std::min(y + h, float(frameH));
+                if (vx1 <= vx0 || vy1 <= vy0) return;
+                if ((vx1 - vx0) * (vy1 - vy0) < 0.7f * w * h) {
+                    const int px0 = int(std::floor(vx0 - x)), py0 = int(std::floor(vy0 - y));
+                    const int pw = std::max(1, int(std::ceil(vx1 - x)) - px0), ph = std::max(1, int(std::ceil(vy1 - y)) - py0);
+                    const SvgPart part{px0 / w, py0 / h, pw / w, ph / h};
+                    char where[64];
+                    std::snprintf(where, sizeof where, "part:%d,%d,%d,%d:", px0, py0, roundPx(w), roundPx(h));
+                    Raster* r = acquire(memo.image, where + path, pw, ph, stats.imagesRasterised, [&] {
+                        return makeRaster(loadSvgPart(path, pw, ph, part), pw, ph, 0, 0);
+                    });
+                    if (r) copy(*r, x + px0, y + py0, float(pw), float(ph), t);
+                    return;
+                }
+            }
             const int pw = svg ? roundPx(w) : 0, ph = svg ? roundPx(h) : 0;
             Raster* r = acquire(memo.image, (img.preserveAspect() ? "tex:" : "stretch:") + path, pw, ph, stats.imagesRasterised, [&] {
                 SDL_Surface* s = loadSurface(path, pw, ph, !img.preserveAspect());

@@ -41,7 +41,7 @@ double number(const std::string& v) { return std::strtod(v.c_str(), nullptr); } 
 
 }  // namespace
 
-std::string StretchedSvg(std::string_view svg, int width, int height) {
+std::string StretchedSvg(std::string_view svg, int width, int height, const SvgPart* part) {
     const std::size_t open = svg.find("<svg");
     if (open == std::string_view::npos || width <= 0 || height <= 0) return std::string(svg);
     const std::size_t close = svg.find('>', open);
@@ -59,10 +59,28 @@ std::string StretchedSvg(std::string_view svg, int width, int height) {
         if (a.name == "width") oldW = a.value;
         if (a.name == "height") oldH = a.value;
     }
-    if (viewBox.empty()) {
-        if (number(oldW) <= 0 || number(oldH) <= 0) return std::string(svg);
-        viewBox = "0 0 " + std::to_string(number(oldW)) + " " + std::to_string(number(oldH));
+    double vb[4] = {0, 0, number(oldW), number(oldH)};
+    if (!viewBox.empty()) {
+        std::string v = viewBox;
+        for (char& c : v)
+            if (c == ',') c = ' ';
+        const char* p = v.c_str();
+        for (double& n : vb) {
+            char* end = nullptr;
+            n = std::strtod(p, &end);
+            if (end == p) return std::string(svg);
+            p = end;
+        }
     }
+    if (vb[2] <= 0 || vb[3] <= 0) return std::string(svg);
+    if (part) {
+        vb[0] += part->x * vb[2];
+        vb[1] += part->y * vb[3];
+        vb[2] *= part->w;
+        vb[3] *= part->h;
+    }
+    viewBox = std::to_string(vb[0]) + " " + std::to_string(vb[1]) + " " + std::to_string(vb[2]) + " " +
+              std::to_string(vb[3]);
     std::string tag = "<svg";
     for (const auto& a : attrs) {
         if (a.name == "width" || a.name == "height" || a.name == "viewBox" || a.name == "preserveAspectRatio") continue;

@@ -11,6 +11,13 @@ namespace mirabu::render {
 // The document with its root element's width and height set to the given pixels, its
 // viewBox kept (or made from the old width and height) and preserveAspectRatio "none".
 // Returns the text unchanged when it has no root <svg> element or no size to stretch.
-std::string StretchedSvg(std::string_view svg, int width, int height);
+//
+// With `part` (fractions of the whole image: x, y, width, height in [0, 1], y down), only
+// that part of the image is rendered into the width × height pixels: a large image cut by
+// the window's edges is rasterised no larger than what shows.
+struct SvgPart {
+    double x = 0, y = 0, w = 1, h = 1;
+};
+std::string StretchedSvg(std::string_view svg, int width, int height, const SvgPart* part = nullptr);
 
 }  // namespace mirabu::render

@@ -12,9 +12,10 @@ void LoadingScene::onCreate() {
     background = &element("background");
     gameLogo = &element("gameLogo");
     loginButton = &element("loginButton");
+    // Hidden before the overlay's first frame; done here rather than when it first shows,
+    // which could come after someone asked for the button.
+    loginButton->setActive(false);
 }
-
-void LoadingScene::onStart() { loginButton->setActive(false); }
 
 void LoadingScene::ShowTextString(const std::string& loadingString) {
     loadingText->setActive(true);

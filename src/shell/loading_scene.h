@@ -23,7 +23,6 @@ public:
 
 protected:
     void onCreate() override;
-    void onStart() override;
 };
 
 }  // namespace mirabu

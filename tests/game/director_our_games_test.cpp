@@ -1,0 +1,96 @@
+// Sibling-game promotion: the built-in weights, the server's reply, and the pick.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "game/director_fixture.h"
+#include "shell/our_games.h"
+
+namespace mirabu::director_test {
+namespace {
+
+const std::vector<std::string>& Standard() { return GameConfig::SiblingAppIdsStandard; }
+
+TEST(OurGames, BuiltInListDrawsByWeight) {
+    DirectorHost h;
+    h.Frames(1);
+    const auto& s = Standard();
+    EXPECT_EQ(h.director().ourGameIds,
+              (std::vector<std::string>{s[0], s[0], s[0], s[0], s[1], s[1], s[2], s[2], s[3], s[3], s[0]}));
+    // 1000 presses with evenly spread random numbers.
+    for (int i = 0; i < 1000; ++i) h.fake.device.randoms.push_back((float(i) + 0.5f) / 1000.0f);
+    for (int i = 0; i < 1000; ++i) h.director().GoToOurGameRandomly();
+    std::map<std::string, int> opened;
+    for (const std::string& url : h.fake.device.openedUrls) ++opened[url];
+    EXPECT_NEAR(opened[GameConfig::StoreLinkFor(s[0])], 455, 2);
+    for (int k = 1; k < 4; ++k) EXPECT_NEAR(opened[GameConfig::StoreLinkFor(s[k])], 182, 2) << s[k];
+    ASSERT_FALSE(h.fake.analytics.events.empty());
+    const auto& last = h.fake.analytics.events.back();
+    EXPECT_EQ(last.name, "goToOurGame");
+    EXPECT_EQ(last.payload.back().first, "destinationGame");
+}
+
+TEST(OurGames, ServerReplies) {
+    const std::string own = "com.mirabu.game";
+    struct Case {
+        const char* what;
+        std::string reply;
+        bool amazon;
+        bool used;
+        std::vector<std::string> list;  // after the reply, from {"old"}
+    };
+    const Case cases[] = {
+        {"weights 3 and 1",
+         R"({"mt":"gog","ogs":[{"w":"3","id_ggp":"a.one","id_amz":"amazon.one"},{"w":1,"id_ggp":"a.two","id_amz":"amazon.two"}]})",
+         false, true, {"a.one", "a.one", "a.one", "a.two"}},
+        {"amazon ids",
+         R"({"mt":"gog","ogs":[{"w":2,"id_ggp":"a.one","id_amz":"com.amazon.one"}]})", true, true,
+         {"com.amazon.one", "com.amazon.one"}},
+        {"own id, zero, negative and broken weights skipped",
+         R"({"mt":"gog","ogs":[{"w":5,"id_ggp":"com.mirabu.game"},{"w":0,"id_ggp":"z"},{"w":-2,"id_ggp":"n"},
+            {"w":"2.5","id_ggp":"f"},{"id_ggp":"m"},{"w":1,"id_ggp":"ok"}]})",
+         false, true, {"ok"}},
+        {"empty list empties", R"({"mt":"gog","ogs":[]})", false, true, {}},
+        {"huge weight is capped", R"({"mt":"gog","ogs":[{"w":2000000000,"id_ggp":"big"}]})", false, true,
+         std::vector<std::string>(kMaxOurGameWeight, "big")},
+        {"other reply", R"({"mt":"lvv","ogs":[{"w":1,"id_ggp":"x"}]})", false, false, {"old"}},
+        {"not json", "<html>502</html>", false, false, {"old"}},
+        {"empty text", "", false, false, {"old"}},
+        {"array", R"([{"mt":"gog"}])", false, false, {"old"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> list = {"old"};
+        EXPECT_EQ(ApplyOurGamesReply(c.reply, own, c.amazon, list), c.used) << c.what;
+        EXPECT_EQ(list, c.list) << c.what;
+    }
+}
+
+TEST(OurGames, ReplyArrivesThroughTheRoutineAndAnEmptyListOpensNothing) {
+    DirectorHost h;
+    h.Frames(1);
+    const auto id = h.fake.http.lastId();
+    h.fake.http.complete(id, R"({"mt":"gog","ogs":[{"w":1,"id_ggp":"com.other.game"}]})");
+    h.Seconds(1.5f);
+    EXPECT_EQ(h.director().ourGameIds, (std::vector<std::string>{"com.other.game"}));
+    h.director().GoToOurGameRandomly();
+    EXPECT_EQ(h.fake.device.openedUrls, (std::vector<std::string>{"market://details?id=com.other.game"}));
+
+    h.director().ourGameIds.clear();
+    h.director().GoToOurGameRandomly();
+    EXPECT_EQ(h.fake.device.openedUrls.size(), 1u);
+}
+
+TEST(OurGames, FailedRequestKeepsTheBuiltInListAndAmazonOpensAmazonLinks) {
+    DirectorHost h(1080, 1920, [](fakes::FakeHost& f) { f.device.appId = "com.mirabu.amazon.game"; });
+    h.Frames(1);
+    h.fake.http.fail(h.fake.http.lastId());
+    h.Seconds(1.5f);
+    ASSERT_EQ(h.director().ourGameIds.size(), 11u);
+    EXPECT_EQ(h.director().ourGameIds[0], GameConfig::SiblingAppIdsAmazon[0]);
+    h.director().GoToOurGameRandomly();
+    EXPECT_EQ(h.fake.device.openedUrls, (std::vector<std::string>{"amzn://apps/android?p=" +
+                                                                   GameConfig::SiblingAppIdsAmazon[0]}));
+}
+
+}  // namespace
+}  // namespace mirabu::director_test

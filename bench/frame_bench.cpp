@@ -1,6 +1,6 @@
-// Frame cost of the renderer on the software target at 1080 × 1920 (a phone screen): a
-// full gameplay board drawn steady, with an animation running (both redraw only what
-// changed) and redrawn whole; the rasterisations of a steady frame, peak memory, and, when
+// Frame cost of the renderer on the software target at 1080 × 1920 (a phone screen): the
+// game's board of level 1 (the real game, headless) drawn steady, with an animation
+// running (both redraw only what changed) and redrawn whole; the rasterisations of a steady frame, peak memory, and, when
 // a display is there, the cold start of the game to its first drawn frame beside a bare
 // SDL2 program doing only that.
 //
@@ -29,12 +29,13 @@
 #include "host/resources.h"
 #include "host/routines.h"
 #include "host/ui.h"
+#include "host/tweens.h"
+#include "platform/headless/headless_host.h"
 #include "platform/render/renderer.h"
 
 namespace {
 
 using namespace mirabu;
-using host::Color;
 using host::Node;
 
 constexpr int kW = 1080, kH = 1920;
@@ -51,184 +52,6 @@ double cpuMs() {
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
-// ---- a board built by hand, with the looks of docs/look.md -----------------------------
-
-class BenchResources : public host::Resources {
-public:
-    explicit BenchResources(std::string root) : root_(std::move(root)) {}
-    std::optional<std::string> loadText(std::string_view) override { return std::nullopt; }
-    host::TextureId loadTexture(std::string_view name) override {
-        for (std::size_t i = 0; i < textures_.size(); ++i)
-            if (textures_[i].name == name) return host::TextureId(i + 1);
-        const std::string path = root_ + "/" + std::string(name) + ".svg";
-        if (!std::filesystem::exists(path)) return 0;
-        textures_.push_back({std::string(name), path, 0, 0});
-        return host::TextureId(textures_.size());
-    }
-    const host::TextureInfo* texture(host::TextureId id) const override {
-        return id >= 1 && id <= textures_.size() ? &textures_[id - 1] : nullptr;
-    }
-    host::SpriteId createSprite(host::TextureId t) override {
-        sprites_.push_back(t);
-        return host::SpriteId(sprites_.size());
-    }
-    void releaseSprite(host::SpriteId) override {}
-    host::TextureId spriteTexture(host::SpriteId s) const override {
-        return s >= 1 && s <= sprites_.size() ? sprites_[s - 1] : 0;
-    }
-    int liveSpriteCount() const override { return int(sprites_.size()); }
-    bool hasTemplate(std::string_view) const override { return false; }
-    const std::string& contentRoot() const override { return root_; }
-
-private:
-    std::string root_;
-    std::vector<host::TextureInfo> textures_;
-    std::vector<host::TextureId> sprites_;
-};
-
-class BenchScene : public host::Scene {
-public:
-    BenchScene() : root_(std::make_unique<Node>(*this, "root")) {}
-    ~BenchScene() override { root_.reset(); }
-    Node& root() override { return *root_; }
-    host::Services& services() override { std::abort(); }
-    Node* resolve(host::NodeId id) override {
-        auto it = nodes_.find(id);
-        return it == nodes_.end() ? nullptr : it->second;
-    }
-    std::unique_ptr<Node> instantiate(std::string_view) override { std::abort(); }
-    Node& instantiate(std::string_view, Node&) override { std::abort(); }
-    host::Tweens& tweens() override { std::abort(); }
-    host::Time& time() override { std::abort(); }
-    host::Resources& resources() override { std::abort(); }
-    host::NodeId registerNode(Node& n) override {
-        nodes_[++next_] = &n;
-        return next_;
-    }
-    void unregisterNode(host::NodeId id) override { nodes_.erase(id); }
-    void adoptRoutine(host::NodeId, host::Task) override {}
-
-private:
-    std::map<host::NodeId, Node*> nodes_;
-    host::NodeId next_ = 0;
-    std::unique_ptr<Node> root_;
-};
-
-host::Shape shape(host::Shape::Kind kind, float radius, std::uint32_t top, std::uint32_t bottom,
-                  std::uint32_t stroke = 0, float strokeAlpha = 0, float strokeWidth = 0, float shadow = 0) {
-    host::Shape s;
-    s.kind = kind;
-    s.radius = radius;
-    s.fill = Color::Rgb(top);
-    s.fillBottom = Color::Rgb(bottom);
-    s.stroke = Color::Rgb(stroke, strokeAlpha);
-    s.strokeWidth = strokeWidth;
-    s.shadowOffset = shadow;
-    s.shadowColor = Color::Rgb(0x1B1242, 0.33f);
-    return s;
-}
-
-Node& place(Node& parent, const char* name, float x, float y, float w, float h) {
-    Node& n = parent.createChild(name);
-    n.setLocalPosition({x, y, 0});
-    n.setSize({w, h});
-    return n;
-}
-
-void label(Node& n, const std::string& s, float size, std::uint32_t color, bool bold, std::uint32_t outline = 0) {
-    host::Text& t = n.addText();
-    t.setText(s);
-    t.setFontSize(size);
-    t.setColor(Color::Rgb(color));
-    t.setBold(bold);
-    if (outline) t.setOutline(Color::Rgb(outline), 4);
-}
-
-struct Board {
-    BenchScene scene;
-    Node* pulsing = nullptr;  // animated in the tween case
-    Node* fading = nullptr;
-};
-
-void buildBoard(Board& b, BenchResources& res) {
-    using K = host::Shape::Kind;
-    Node& screen = b.scene.root().createChild("GamePlayScene");
-    const float s = float(kW) / 1242.0f;  // reference pixels to device pixels
-    screen.setLocalScale({s, s, 1});
-    screen.setSize({1242, 2208});
-    Node& bg = place(screen, "background", 0, 0, 1242, 2208);
-    bg.addImage().setShape(shape(K::RoundRect, 0, 0x5BC8F5, 0x7A5CF0));
-    Node& bubbles = place(screen, "bubbles", 0, 0, 1242, 2208);
-    if (auto t = res.loadTexture("ui/backdrop-bubbles")) bubbles.addImage().setSprite(res.createSprite(t));
-
-    Node& bar = place(screen, "TopBar", 0, 1034, 1242, 140);
-    bar.addImage().setColor(Color::Rgb(0x3B2E7E, 0.4f));
-    Node& menu = place(bar, "backButton", -540, 0, 120, 120);
-    menu.addImage().setShape(shape(K::Ellipse, 0, 0xFFFFFF, 0xE6E0FF, 0xFFFFFF, 1, 4, 6));
-    menu.addButton();
-    place(menu, "icon", 0, 0, 80, 80).addImage().setSprite(res.createSprite(res.loadTexture("ui/back-arrow")));
-    label(place(bar, "gameNameText", 0, 0, 600, 110), "Level 1", 64, 0xFFFFFF, true, 0x3B2E7E);
-    Node& coin = place(bar, "coinButton", 440, 0, 300, 110);
-    coin.addImage().setShape(shape(K::RoundRect, 55, 0x3B2E7E, 0x3B2E7E, 0xFFC83D, 1, 5));
-    place(coin, "coinIcon", -110, 0, 120, 120).addImage().setSprite(res.createSprite(res.loadTexture("ui/coin")));
-    label(place(coin, "coinText", 30, 0, 200, 90), "800", 40, 0xFFFFFF, true, 0xA85A00);
-
-    label(place(screen, "misspellingText", 0, 718, 1100, 90), "Two pictures, one word", 46, 0xFFFFFF, true, 0x3B2E7E);
-    const char* pictures[] = {"Pictures/mrb-lvl-1-1", "Pictures/mrb-lvl-1-2"};  // COW + BOY
-    for (int i = 0; i < 2; ++i) {
-        Node& frame = place(screen, i ? "pictureBorder2" : "pictureBorder1", i ? 300 : -300, 354, 540, 540);
-        frame.addImage().setShape(shape(K::RoundRect, 36, 0xFFFFFF, 0xFFFFFF, 0, 0, 0, 14));
-        frame.addButton();
-        Node& pic = place(frame, "picture", 0, 0, 504, 504);
-        pic.addImage().setSprite(res.createSprite(res.loadTexture(pictures[i])));
-        pic.image()->setPreserveAspect(true);
-        label(place(screen, i ? "wordText2" : "wordText1", i ? 300 : -300, 18, 500, 80), i ? "BOY" : "COW", 56, 0xFFFFFF, true,
-              0x3B2E7E);
-    }
-    place(screen, "plusSymbol", 0, 354, 110, 110).addImage().setSprite(res.createSprite(res.loadTexture("ui/plus")));
-    const char* icons[] = {"ui/shuffle-tracks-button", "ui/wastebasket", "ui/outbox-tray"};
-    const float xs[] = {-525, -386, 525};
-    for (int i = 0; i < 3; ++i) {
-        Node& btn = place(screen, "roundButton", xs[i], -370, 130, 130);
-        btn.addImage().setShape(shape(K::Ellipse, 0, 0xFFFFFF, 0xE6E0FF, 0xFFFFFF, 1, 4, 8));
-        btn.addButton();
-        place(btn, "icon", 0, 0, 84, 84).addImage().setSprite(res.createSprite(res.loadTexture(icons[i])));
-    }
-    Node& hints = place(screen, "hintsButton", 300, -370, 330, 120);
-    hints.addImage().setShape(shape(K::RoundRect, 60, 0xFFD54A, 0xFF9F1A, 0xFFFFFF, 0.5f, 6, 10));
-    hints.addButton();
-    place(hints, "icon", -110, 0, 84, 84).addImage().setSprite(res.createSprite(res.loadTexture("ui/light-bulb")));
-    label(place(hints, "label", 40, 0, 220, 100), "Hints", 48, 0xFFFFFF, true, 0xA85A00);
-    b.pulsing = &hints;
-
-    Node& answerTray = place(screen, "answerTray", 0, -538, 1242, 190);
-    answerTray.addImage().setShape(shape(K::RoundRect, 40, 0x2B2370, 0x2B2370));
-    answerTray.image()->setColor(Color{1, 1, 1, 0.63f});
-    const std::string answer = "COWBOY";
-    Node& layer = place(answerTray, "answerSlotLayer", -0.5f * (118 * (answer.size() - 1) + 106), 0, 10, 10);
-    for (std::size_t i = 0; i < answer.size(); ++i) {
-        Node& slot = place(layer, "AnswerSlot", 118.0f * i + 53, 0, 106, 132);
-        Node& face = place(slot, i < 3 ? "filledSlot" : "emptySlot", 0, 0, 106, 132);
-        face.addImage().setShape(i < 3 ? shape(K::RoundRect, 22, 0x5B4FD0, 0x4236A8, 0xFFFFFF, 1, 5, 6)
-                                        : shape(K::RoundRect, 22, 0x4A3FB0, 0x352C8C, 0xFFFFFF, 0.4f, 4, 6));
-        face.addButton();
-        label(place(slot, "characterText", 0, 0, 106, 132), i < 3 ? std::string(1, answer[i]) : "", 88, 0xFFFFFF, true);
-    }
-    Node& tray = place(screen, "characterTray", 0, -861, 1242, 420);
-    const std::string letters = "YGGBOERCEWSRPO";
-    for (std::size_t i = 0; i < letters.size(); ++i) {
-        Node& tile = place(tray, "CharacterButton", 170.0f * (i % 7) - 510, 180.0f * (i / 7) - 90, 150, 160);
-        const bool used = i == 7 || i == 4 || i == 9;  // C, O, W are in the slots
-        Node& face = place(tile, used ? "backgroundEmpty" : "background", 0, 0, 150, 160);
-        face.addImage().setShape(used ? shape(K::RoundRect, 30, 0x1B1242, 0x1B1242)
-                                      : shape(K::RoundRect, 30, 0xFFFFFF, 0xFFE7B0, 0xF0B44C, 1, 5, 10));
-        if (used) face.image()->setColor(Color{1, 1, 1, 0.25f});
-        face.addButton();
-        label(place(tile, "characterText", 0, 0, 150, 160), std::string(1, letters[i]), 96, 0x3B2E7E, true);
-    }
-    b.fading = tray.find("characterText");
-}
-
 // Per-frame CPU times in milliseconds → percentile counters.
 void report(benchmark::State& state, std::vector<double>& ms, long long rasterised) {
     std::sort(ms.begin(), ms.end());
@@ -239,70 +62,74 @@ void report(benchmark::State& state, std::vector<double>& ms, long long rasteris
         benchmark::Counter(double(rasterised), benchmark::Counter::kAvgIterations);
 }
 
-void BM_SteadyFrame(benchmark::State& state) {
-    BenchResources res(MIRABU_CONTENT_DIR);
-    Board board;
-    buildBoard(board, res);
-    render::SoftwareTarget target(res, kW, kH);
-    for (int i = 0; i < 3; ++i) target.draw(board.scene.root());
+// The game itself, headless at 1080 x 1920, on the board of level 1.
+std::unique_ptr<platform::HeadlessHost> startGame(benchmark::State& state) {
+    platform::HostOptions o;
+    o.headless = true;
+    o.width = kW;
+    o.height = kH;
+    o.contentRoot = MIRABU_CONTENT_DIR;
+    try {
+        auto game = std::make_unique<platform::HeadlessHost>(o);
+        game->frames(90);
+        Node* play = game->root().find("playButton");
+        if (!play || !play->button()) throw std::runtime_error("no play button");
+        play->button()->press();
+        game->frames(90);
+        return game;
+    } catch (const std::exception& e) {
+        state.SkipWithError((std::string("the game did not start: ") + e.what()).c_str());
+        return nullptr;
+    }
+}
+
+// Draws the game's board each frame; `animate` starts a looping scale tween on the hints
+// button first, as the board's own animations would.
+void boardFrames(benchmark::State& state, bool animate, bool partial) {
+    auto game = startGame(state);
+    if (!game) return;
+    host::Scene& scene = game->engine().scene();
+    if (animate) {
+        Node* hints = game->root().find("hintsButton");
+        if (!hints) {
+            state.SkipWithError("no hints button");
+            return;
+        }
+        host::TweenParams p;
+        p.duration = 0.5f;
+        p.loop = host::LoopType::PingPong;
+        p.ease = host::Ease::EaseInOutSine;
+        const host::Vec3 s = hints->localScale();
+        scene.tweens().scaleTo(*hints, {s.x * 1.15f, s.y * 1.15f, 1}, p);
+    }
+    render::SoftwareTarget target(scene.resources(), kW, kH);
+    target.setPartialRedraw(partial);
+    for (int i = 0; i < 3; ++i) target.draw(game->root());
     std::vector<double> ms;
-    long long rasterised = 0;
+    long long rasterised = 0, texts = 0;
     for (auto _ : state) {
+        if (animate) game->frame();  // the engine's frame is not counted
         const double t0 = cpuMs();
-        target.draw(board.scene.root());
+        target.draw(game->root());
         ms.push_back(cpuMs() - t0);
         rasterised += target.stats().textsRasterised + target.stats().imagesRasterised;
+        texts += target.stats().textsRasterised;
     }
     report(state, ms, rasterised);
-    state.counters["texts_rasterised_steady"] =
-        benchmark::Counter(double(rasterised), benchmark::Counter::kAvgIterations);
+    state.counters["texts_rasterised"] = benchmark::Counter(double(texts), benchmark::Counter::kAvgIterations);
     state.counters["cached_MB"] = double(target.stats().cachedBytes) / (1 << 20);
 }
+
+void BM_SteadyFrame(benchmark::State& state) { boardFrames(state, false, true); }
 BENCHMARK(BM_SteadyFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// The worst case: the whole screen redrawn (a screen switch, a dialog cover fading in).
-void BM_FullRedrawFrame(benchmark::State& state) {
-    BenchResources res(MIRABU_CONTENT_DIR);
-    Board board;
-    buildBoard(board, res);
-    render::SoftwareTarget target(res, kW, kH);
-    target.setPartialRedraw(false);
-    for (int i = 0; i < 3; ++i) target.draw(board.scene.root());
-    std::vector<double> ms;
-    long long rasterised = 0;
-    for (auto _ : state) {
-        const double t0 = cpuMs();
-        target.draw(board.scene.root());
-        ms.push_back(cpuMs() - t0);
-        rasterised += target.stats().textsRasterised + target.stats().imagesRasterised;
-    }
-    report(state, ms, rasterised);
-}
-BENCHMARK(BM_FullRedrawFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-// The hints button pulses (a looping scale tween) and one letter fades in and out.
-void BM_TweenFrame(benchmark::State& state) {
-    BenchResources res(MIRABU_CONTENT_DIR);
-    Board board;
-    buildBoard(board, res);
-    render::SoftwareTarget target(res, kW, kH);
-    for (int i = 0; i < 3; ++i) target.draw(board.scene.root());
-    std::vector<double> ms;
-    long long rasterised = 0;
-    long long frame = 0;
-    for (auto _ : state) {
-        const float t = float(frame++) / 60.0f;
-        const float k = 1.0f + 0.08f * std::sin(t * 6.2832f);
-        board.pulsing->setLocalScale({k, k, 1});
-        board.fading->text()->setFadeAlpha(0.5f + 0.5f * std::cos(t * 3.0f));
-        const double t0 = cpuMs();
-        target.draw(board.scene.root());
-        ms.push_back(cpuMs() - t0);
-        rasterised += target.stats().textsRasterised + target.stats().imagesRasterised;
-    }
-    report(state, ms, rasterised);
-}
+// The hints button pulses (a looping scale tween).
+void BM_TweenFrame(benchmark::State& state) { boardFrames(state, true, true); }
 BENCHMARK(BM_TweenFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The worst case: the whole screen redrawn (a screen switch, a dialog cover fading in).
+void BM_FullRedrawFrame(benchmark::State& state) { boardFrames(state, false, false); }
+BENCHMARK(BM_FullRedrawFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // ---- cold start ----------------------------------------------------------------------
 

@@ -60,13 +60,6 @@ void SetInteractable(host::Node* n, bool on) {
     if (n && n->button()) n->button()->setInteractable(on);
 }
 
-// The fade of a node's own graphic (its text, else its image).
-host::Graphic* GraphicOf(host::Node* n) {
-    if (!n) return nullptr;
-    if (n->text()) return n->text();
-    return n->image();
-}
-
 host::Vec3 Uniform(float s) { return {s, s, 1.0f}; }
 
 // The screen's links to the director, dialog host, top bar and ad broker, held by the run.

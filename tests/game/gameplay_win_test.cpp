@@ -127,7 +127,9 @@ TEST(GameplayWin, ContinueRulesForTheRatePromptAndTheInterstitial) {
         EXPECT_EQ(out.openRateDialog, c.rate);
         EXPECT_EQ(out.showAd, c.ad);
         EXPECT_EQ(out.counterForAds, c.counterAfter);
-        if (c.counter < 9 || c.rate) EXPECT_FALSE(asked) << "the ad broker is asked only when an ad may come";
+        if (c.counter < 9 || c.rate) {
+            EXPECT_FALSE(asked) << "the ad broker is asked only when an ad may come";
+        }
     }
 }
 

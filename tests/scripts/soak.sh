@@ -3,7 +3,9 @@
 # a player would (arcade to its last level, then random mode from the last-level dialog).
 # Passes when nothing crashed, every driver command succeeded, the balance ends at
 # 800 + 4 coins per arcade level won, and the game's memory grew by at most 20 MiB between
-# level 100 (everything loaded and warm) and the end.
+# level 100 (everything loaded and warm) and the end. Under AddressSanitizer the resident
+# size follows the sanitizer's quarantine, not the game, so there the bound is left to
+# LeakSanitizer, which fails the game's exit status on a leak.
 #   soak.sh MIRABU_BINARY REPO_ROOT [LEVELS]
 set -u
 bin=$1
@@ -16,6 +18,9 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+sanitized=0
+grep -qa __asan_init "$bin" && sanitized=1
+
 start=$(date +%s)
 python3 "$root/tools/bot/mirabu_bot.py" --binary "$bin" --data-dir "$work/data" --seed 7 \
     --levels "$levels" --report "$work/report.json"
@@ -24,10 +29,10 @@ end=$(date +%s)
 [ -s "$work/report.json" ] || { echo "FAIL: the bot wrote no report (exit $rc)"; exit 1; }
 cat "$work/report.json"
 
-python3 - "$work/report.json" "$levels" "$rc" "$((end - start))" <<'CHECK'
+python3 - "$work/report.json" "$levels" "$rc" "$((end - start))" "$sanitized" <<'CHECK'
 import json, sys
 report = json.load(open(sys.argv[1]))
-levels, rc, seconds = int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
+levels, rc, seconds, sanitized = int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4]), sys.argv[5] == "1"
 faults = []
 def need(ok, why):
     if not ok:
@@ -59,7 +64,10 @@ if levels >= 200:
         print("memory: %.1f MiB at level 100, %.1f MiB at the end (%+.1f MiB), peak %.1f MiB"
               % (warm[0]["rss_kib"] / 1024.0, report["final_rss_kib"] / 1024.0, growth,
                  report["peak_rss_kib"] / 1024.0))
-        need(growth <= 20.0, "memory grew by %.1f MiB from level 100 to the end" % growth)
+        if sanitized:
+            print("memory bound not checked: the game is built with AddressSanitizer")
+        else:
+            need(growth <= 20.0, "memory grew by %.1f MiB from level 100 to the end" % growth)
 
 print("time: %d s for %d levels (%s ms a level, %s frames a level)"
       % (seconds, report["levels_played"], report["wall_ms_per_level"], report["frames_per_level"]))

@@ -251,25 +251,31 @@ class LevelBook:
     def __init__(self, path):
         with open(path, encoding="utf-8") as f:
             records = json.load(f)["levels"]
-        # Record 0 is a placeholder; levels are numbered from 1.
+        # Record 0 is a placeholder; levels are numbered from 1. The answer is spelled
+        # without its blanks, hyphens and vertical bars, one slot per letter.
         self.levels = {}
         for number, record in enumerate(records):
             if number == 0 or not isinstance(record, dict) or "ans" not in record:
                 continue
-            answer = re.sub(r"[ |\-]", "", record["ans"])
-            self.levels[number] = (answer, record.get("avc", ""))
+            self.levels[number] = re.sub(r"[ |\-]", "", record["ans"])
         self.count = len(records) - 1
 
     def answer(self, number):
-        return self.levels.get(number, (None, None))[0]
+        return self.levels.get(number)
 
     def fitting(self, slot_count, letters):
-        """Levels whose answer fits a board of this many slots and these letters."""
-        out = []
-        for number, (answer, avc) in self.levels.items():
-            if len(answer) == slot_count and sorted(avc) == sorted(letters):
-                out.append(number)
-        return out
+        """Levels whose answer has one letter per slot and can be spelled from `letters`."""
+        return [number for number, answer in self.levels.items()
+                if len(answer) == slot_count and spellable(answer, letters)]
+
+
+def spellable(answer, letters):
+    pool = list(letters)
+    for c in answer:
+        if c not in pool:
+            return False
+        pool.remove(c)
+    return True
 
 
 class Bot:
@@ -405,8 +411,10 @@ class Bot:
     # --- Main menu ---
 
     def use_menu(self, tree, menu):
-        self.check_stuck("the main menu does not lead to a level")
         random_button = find_nth(menu, "randomButton")
+        self.check_stuck("the main menu does not lead to a level" +
+                         (" (arcade mode is over and the random button is hidden)"
+                          if self.arcade_over and not shown(random_button) else ""))
         if self.arcade_over and shown(random_button):
             button, self.mode = "MainMenuScene/randomButton", 2
         else:
@@ -450,9 +458,10 @@ class Bot:
         if m:
             level = int(m.group(1))
             answer = self.book.answer(level)
-            if answer is not None and len(answer) == len(slots) and sorted(letters) == sorted(self.book.levels[level][1]):
+            if answer is not None and len(answer) == len(slots) and spellable(answer, letters):
                 return level
-        # The title does not name a level the board belongs to: find the level by its board.
+        # The title does not name a level whose answer fits the board: look for the one
+        # answer that does.
         fits = self.book.fitting(len(slots), letters)
         if len(fits) == 1:
             return fits[0]
@@ -544,9 +553,15 @@ class Bot:
 
 def main(argv=None):
     parser = argparse.ArgumentParser(
-        description=__doc__.split("\n\n")[0],
-        epilog="The bot reads the level file only for the answer words; the board, the "
-               "balance and everything it taps come from the running game.")
+        formatter_class=argparse.RawDescriptionHelpFormatter,
+        description="Plays Mirabu end to end through the headless automation driver, as a "
+                    "player would:\nit reads the board with dump and spells each answer by "
+                    "tapping the letter buttons.",
+        epilog="The bot reads the level file only to know the answer words (a player reads "
+               "them off the pictures);\nthe board, the level on it, the balance and every "
+               "tap come from the running game.\n\nExit status: 0 all levels played and every "
+               "check held, 1 a check failed or the game got\nstuck, 2 a bad command line, "
+               "3 the game process died.")
     parser.add_argument("--levels", type=int, default=10, help="how many levels to play (wins)")
     parser.add_argument("--binary", default=None, help="the mirabu executable (default: ./build/mirabu)")
     parser.add_argument("--data-dir", default=None, help="the game's data folder (default: a fresh one)")

@@ -37,6 +37,9 @@ screenshot $work/board.png
 key escape
 wait 0.5
 screenshot $work/after.png
+resize 960 540
+wait 0.5
+screenshot $work/turned.png
 quit
 SCRIPT
 
@@ -50,6 +53,9 @@ fail() { echo "FAIL: $*"; exit 1; }
 [ -s "$work/menu.png" ] || fail "no screenshot of the window"
 [ -s "$work/board.png" ] || fail "no screenshot of the board"
 [ -s "$work/after.png" ] || fail "no screenshot after leaving"
+# A PNG's width and height are the big-endian words at bytes 16 and 20.
+size=$(od -An -tu1 -j16 -N8 "$work/turned.png" | awk '{print $3*256+$4 "x" $7*256+$8}')
+[ "$size" = "960x540" ] || fail "the turned window drew at $size, not 960x540"
 grep -q "desktop: [0-9]* frames" "$work/out" || fail "no frame summary"
 frames=$(sed -n 's/.*desktop: \([0-9]*\) frames.*/\1/p' "$work/out")
 [ "$frames" -ge 60 ] || fail "only $frames frames"

@@ -130,6 +130,8 @@ public:
     struct Out {
         bool quit = false;
         std::string screenshot;
+        int resizeW = 0;
+        int resizeH = 0;
     };
 
     // Called once per frame before the events of the frame are handed on.
@@ -182,6 +184,11 @@ public:
             }
             if (c.verb == "screenshot") {
                 out.screenshot = c.args.at(0);
+                return out;
+            }
+            if (c.verb == "resize") {
+                out.resizeW = static_cast<int>(num(0));
+                out.resizeH = static_cast<int>(num(1));
                 return out;
             }
             if (c.verb == "quit") {
@@ -250,12 +257,14 @@ bool DesktopScript::Parse(const std::string& text, DesktopScript& out, std::stri
         const std::string& v = c.verb;
         if ((v == "wait" || v == "frames") && !numbers(1)) return fail(v + " needs one number");
         else if ((v == "click" || v == "down" || v == "up") && !numbers(2)) return fail(v + " needs X Y");
+        else if (v == "resize" && (!numbers(2) || std::atoi(c.args[0].c_str()) < 1 || std::atoi(c.args[1].c_str()) < 1))
+            return fail("resize needs a width and a height");
         else if (v == "key" && (c.args.size() != 1 || !keyNamed(c.args[0])))
             return fail("key needs space, backspace, delete or escape");
         else if (v == "screenshot" && c.args.size() != 1) return fail("screenshot needs a file");
         else if (v == "quit" && !c.args.empty()) return fail("quit takes nothing");
         else if (v != "wait" && v != "frames" && v != "click" && v != "down" && v != "up" && v != "key" &&
-                 v != "screenshot" && v != "quit")
+                 v != "resize" && v != "screenshot" && v != "quit")
             return fail("unknown command '" + v + "'");
         out.commands.push_back(std::move(c));
     }
@@ -458,6 +467,8 @@ int RunDesktop(const HostOptions& options) {
                 auto out = script->step(dt, pointers, input);
                 if (out.quit) running = false;
                 screenshot = out.screenshot;
+                // Reported as the window's size from the next frame on, as a real resize is.
+                if (out.resizeW > 0) SDL_SetWindowSize(window, out.resizeW, out.resizeH);
             }
 
             engine.frame(dt, pointers);

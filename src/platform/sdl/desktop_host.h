@@ -25,6 +25,7 @@ int RunDesktop(const HostOptions& options);
 //   down X Y / up X Y   one pointer edge
 //   key NAME            space, backspace, delete or escape: pressed now, released next frame
 //   type TEXT           characters typed (the rest of the line)
+//   resize W H          sets the window's size in window points (a turned phone)
 //   screenshot FILE     writes the window's pixels as PNG
 //   quit                ends the run
 struct DesktopScript {

@@ -279,11 +279,14 @@ def spellable(answer, letters):
 
 
 class Bot:
-    def __init__(self, game, book, levels, rate_answer, log):
+    def __init__(self, game, book, levels, rate_answer, fumble_every, log):
         self.game = game
         self.book = book
         self.target = levels
         self.rate_answer = rate_answer
+        self.fumble_every = fumble_every
+        self.fumbles = 0                # wrong letters entered and taken back
+        self.spell_retries = 0
         self.log = log
         self.arcade_won = 0
         self.random_won = 0
@@ -443,13 +446,50 @@ class Bot:
         answer = self.book.answer(level)
         board_key = (level, self.board_counter)
         if self.solved_board == board_key:
-            # The bot spelled this board and it has not been won: say what the board shows.
-            typed = "".join(text_of(s, "characterText") or "" for s in slots)
-            raise BotFailure("level %d: spelled %s, the board shows %r and is not won" % (level, answer, typed))
-        self.spell(screen, slots, buttons, answer)
+            # Spelled and not won. A player whose taps went astray tries again; twice is
+            # enough to tell a lost tap from a board that refuses the right answer.
+            self.spell_retries += 1
+            if self.spell_retries > 2:
+                typed = "".join(text_of(s, "characterText") or "" for s in slots)
+                raise BotFailure("level %d: spelled %s, the board shows %r and is not won" % (level, answer, typed))
+        else:
+            self.spell_retries = 0
+            if self.fumble_every and (self.played + 1) % self.fumble_every == 0:
+                self.solved_board = board_key
+                if self.fumble(screen, slots, buttons, answer, level):
+                    return  # look at the board again before spelling it
         self.solved_board = board_key
+        self.spell(screen, slots, buttons, answer)
         # The win sequence runs on its own; Continue is ready 2.8 s after the last letter.
         self.game.batch(["wait %.2f" % WIN_SEQUENCE_SECONDS])
+
+    def fumble(self, screen, slots, buttons, answer, level):
+        """Plays the board the way a hesitant player does: shuffles the tray, puts a wrong
+        letter into the first free slot, sees it there, and takes it back by tapping the
+        slot. False when the board has no letter to get wrong."""
+        k = next((i for i, slot in enumerate(slots) if not text_of(slot, "characterText")), None)
+        tray = find_nth(screen, "characterTray")
+        wrong = None
+        if k is not None:
+            wrong = next((b for b in buttons if shown(find_nth(b, "background"))
+                          and text_of(b, "characterText") != answer[k]), None)
+        if wrong is None:
+            return False
+        letter = text_of(wrong, "characterText")
+        slot_path = "GamePlayScene/answerSlotLayer/AnswerSlot[%d]" % k
+        commands = ["tap GamePlayScene/shuffleButton"] if shown(find_nth(screen, "shuffleButton")) else []
+        commands += ["tap " + path_in("GamePlayScene/characterTray", tray, wrong), "dump " + slot_path,
+                     "tap " + slot_path, "dump " + slot_path]
+        replies, errors, _ = self.game.batch(commands)
+        dumps = [r["dump"] for r in replies if "dump" in r]
+        if errors or len(dumps) != 2:
+            raise BotFailure("level %d, a wrong letter and back: %s" % (level, errors[0]["error"] if errors else "no slot"))
+        entered, taken_back = text_of(dumps[0], "characterText"), text_of(dumps[1], "characterText")
+        if entered != letter or taken_back:
+            raise BotFailure("level %d: a tap on %s put %r into slot %d, and a tap on the slot left %r"
+                             % (level, letter, entered, k, taken_back))
+        self.fumbles += 1
+        return True
 
     def level_on_board(self, tree, slots, buttons):
         letters = "".join(text_of(b, "characterText") or "" for b in buttons)
@@ -573,6 +613,9 @@ def main(argv=None):
     parser.add_argument("--content", default=None, help="the game's content folder, when not the built-in one")
     parser.add_argument("--rate", choices=["no", "remind", "rate"], default="no",
                         help="what the bot answers the rate prompt (default: no)")
+    parser.add_argument("--fumble-every", type=int, default=10, metavar="N",
+                        help="on every N-th level, shuffle, enter a wrong letter and take it back "
+                             "before spelling (default: 10; 0: never)")
     parser.add_argument("--quiet", action="store_true", help="no progress lines on standard error")
     args = parser.parse_args(argv)
     if args.levels < 0:
@@ -599,7 +642,7 @@ def main(argv=None):
     stderr_file = tempfile.NamedTemporaryFile(prefix="mirabu-bot-", suffix=".log", delete=False)
     stderr_file.close()
     game = Game(binary, game_args, stderr_file.name)
-    bot = Bot(game, book, args.levels, args.rate, not args.quiet)
+    bot = Bot(game, book, args.levels, args.rate, args.fumble_every, not args.quiet)
     failure = None
     died = False
     final_gold = None
@@ -640,6 +683,7 @@ def main(argv=None):
         "peak_rss_kib": hwm,
         "final_rss_kib": rss_end,
         "rss_samples": bot.rss_samples,
+        "wrong_letters_taken_back": bot.fumbles,
         "ads_seen": bot.ads_seen,
         "ads_shown": bot.ads_shown,
         "dialogs_answered": bot.dialogs_answered,

@@ -12,8 +12,9 @@ playing.
 
 Knowing the answer: a player reads the pictures; the bot cannot, so it reads the level
 file for the answer words only (`--level-file`, the built-in file by default). It finds
-the level on the board by the title ("Level N") and checks that the board's slots and
-letters belong to that level; it never reads the board's state from the file.
+the level on the board by the title ("Level N") and checks that the answer fits the
+board (one slot per letter, its letters in the tray); it never reads the board's state
+from the file.
 
 After every win it checks the balance shown on the top bar (coinText) and the one stored
 in the preferences: both must equal the balance at the start plus 4 coins per arcade level
@@ -293,7 +294,6 @@ class Bot:
         self.start_gold = None
         self.balance_faults = []
         self.arcade_over = False        # the last-level dialog came up
-        self.mode = None                # what the bot last chose on the menu: 1 arcade, 2 random
         self.rss_samples = []
         self.ads_seen = 0               # ad overlays the bot waited for
         self.ads_shown = 0              # ads the ad services report as shown
@@ -322,7 +322,6 @@ class Bot:
     # One look at the screen, one action. The game decides what comes next; the bot reacts.
     def run(self):
         tree, prefs = self.game.dump()
-        self.start_gold = prefs.get("gold")
         while self.played < self.target:
             self.step(tree, prefs)
             tree, prefs = self.game.dump()
@@ -343,6 +342,9 @@ class Bot:
             self.check_stuck("the loading overlay stays up: %r" % text_of(loading, "loadingText"))
             self.game.batch(["wait 0.5"])
             return
+        if self.start_gold is None:
+            # Loading is over: the player record holds the balance the run starts with.
+            self.start_gold = prefs.get("gold")
         dialog = self.open_dialog(tree)
         if dialog is not None:
             self.answer_dialog(tree, dialog)
@@ -419,11 +421,11 @@ class Bot:
                          (" (arcade mode is over and the random button is hidden)"
                           if self.arcade_over and not shown(random_button) else ""))
         if self.arcade_over and shown(random_button):
-            button, self.mode = "MainMenuScene/randomButton", 2
+            button = "MainMenuScene/randomButton"
         else:
             # After the arcade levels the play button brings up the last-level dialog,
             # which offers random mode.
-            button, self.mode = "MainMenuScene/playButton", 1
+            button = "MainMenuScene/playButton"
         # The buttons pop in when the menu is entered; tap them once they have grown.
         self.game.batch(["wait 0.7", "tap " + button, "wait 0.2"])
 
@@ -701,7 +703,7 @@ def main(argv=None):
               file=sys.stderr)
     if died:
         return 3
-    if failure or bot.balance_faults or final_gold != expected:
+    if failure or bot.balance_faults or (expected is not None and final_gold != expected):
         return 1
     return 0
 

@@ -46,6 +46,11 @@ public:
     bool hasTemplate(std::string_view) const override { return false; }
     const std::string& contentRoot() const override { return root_; }
     host::SpriteId sprite(std::string_view name) { return createSprite(loadTexture(name)); }
+    // A sprite over a texture whose file is whatever `path` names, present or not.
+    host::SpriteId spriteAt(std::string path) {
+        textures_.push_back({"broken", std::move(path), 0, 0});
+        return createSprite(host::TextureId(textures_.size()));
+    }
 
 private:
     std::string root_;

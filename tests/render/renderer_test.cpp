@@ -270,6 +270,16 @@ TEST_F(RendererTest, LargeSvgCutToTheWindowMatchesTheWholeImage) {
     EXPECT_EQ(far, 0);
 }
 
+TEST_F(RendererTest, ImageThatCannotBeReadIsTriedOnce) {
+    backdrop();
+    Node& n = scene.root().createChild("broken");
+    n.setSize({100, 100});
+    n.addImage().setSprite(resources.spriteAt(std::string(MIRABU_CONTENT_DIR) + "/ui/no-such-image.svg"));
+    EXPECT_EQ(frame().imagesRasterised, 1);
+    EXPECT_EQ(frame().imagesRasterised, 0);
+    EXPECT_TRUE(near(at(0, 0), {0, 0, 0})) << "nothing drawn in its place";
+}
+
 TEST_F(RendererTest, HiddenBranchIsNotDrawnNorRasterised) {
     backdrop();
     Node& branch = scene.root().createChild("branch");

@@ -230,7 +230,8 @@ struct Renderer::Impl {
     }
 
     ~Impl() {
-        for (auto& [key, r] : cache) SDL_DestroyTexture(r.texture);
+        for (auto& [key, r] : cache)
+            if (r.texture) SDL_DestroyTexture(r.texture);
         for (auto& [key, f] : fonts) TTF_CloseFont(f);
         if (ttfReady) TTF_Quit();
     }
@@ -389,7 +390,7 @@ struct Renderer::Impl {
             const bool resized = slot.look == look && (slot.w != w || slot.h != h);
             if (resized && slot.resized) {
                 auto prev = cache.find(slot.key);
-                if (prev != cache.end() && closeEnough(w, prev->second.nominalW) &&
+                if (prev != cache.end() && prev->second.texture && closeEnough(w, prev->second.nominalW) &&
                     closeEnough(h, prev->second.nominalH)) {
                     slot.w = w;
                     slot.h = h;
@@ -398,19 +399,17 @@ struct Renderer::Impl {
                     return &prev->second;
                 }
             }
+            // A look that cannot be rasterised (a missing file, a text the font cannot
+            // show) is remembered as empty, so it is not tried again every frame.
             Raster r = make();
             ++counter;
-            if (!r.texture) {
-                slot = Slot{look, key, w, h, resized};
-                return nullptr;
-            }
             stats.cachedBytes += r.bytes;
             it = cache.emplace(std::move(key), r).first;
         }
         const bool resized = slot.look == look && (slot.w != w || slot.h != h);
         slot = Slot{look, it->first, w, h, resized};
         it->second.lastUsed = frame;
-        return &it->second;
+        return it->second.texture ? &it->second : nullptr;
     }
 
     void evict() {
@@ -418,7 +417,7 @@ struct Renderer::Impl {
             for (auto it = cache.begin(); it != cache.end();) {
                 if (frame - it->second.lastUsed > kEvictAfterFrames) {
                     stats.cachedBytes -= it->second.bytes;
-                    SDL_DestroyTexture(it->second.texture);
+                    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
                     it = cache.erase(it);
                 } else {
                     ++it;
@@ -436,7 +435,7 @@ struct Renderer::Impl {
                 if (stats.cachedBytes <= kCacheBudgetBytes * 3 / 4) break;
                 auto it = cache.find(key);
                 stats.cachedBytes -= it->second.bytes;
-                SDL_DestroyTexture(it->second.texture);
+                if (it->second.texture) SDL_DestroyTexture(it->second.texture);
                 cache.erase(it);
             }
         }
@@ -880,14 +879,12 @@ struct Renderer::Impl {
                 const bool svg = isSvg(path);
                 Raster made = makeRaster(loadSurface(path, svg ? side : 0, svg ? side : 0), side, side, 0, 0);
                 ++stats.imagesRasterised;
-                if (made.texture) {
-                    stats.cachedBytes += made.bytes;
-                    it = cache.emplace(key, made).first;
-                }
+                stats.cachedBytes += made.bytes;
+                it = cache.emplace(key, made).first;  // an empty one too: not retried each frame
             }
             if (it != cache.end()) {
                 it->second.lastUsed = frame;
-                r = &it->second;
+                if (it->second.texture) r = &it->second;
             }
         }
         for (const auto& p : fx.particles()) {

@@ -168,6 +168,15 @@ class Game:
             pass
         return rss, hwm
 
+    def cpu_seconds(self):
+        """User plus system CPU time of the game process so far, from /proc."""
+        try:
+            with open("/proc/%d/stat" % self.proc.pid) as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+        except (OSError, ValueError, IndexError):
+            return None
+
     def close(self):
         """Ends the script (end of input) and returns the game's exit status."""
         try:
@@ -658,6 +667,7 @@ def main(argv=None):
     except BotFailure as e:
         failure = str(e)
     rss_end, hwm = game.memory_kib()
+    game_cpu = game.cpu_seconds()
     exit_status = None if died else game.close()
     if died:
         game.stderr_file.close()
@@ -680,6 +690,7 @@ def main(argv=None):
         "balance_faults": bot.balance_faults,
         "wall_seconds": round(wall, 2),
         "wall_ms_per_level": round(1000.0 * wall / bot.played, 2) if bot.played else None,
+        "game_cpu_seconds": None if game_cpu is None else round(game_cpu, 2),
         "virtual_seconds": round(game.frames / FPS, 1),
         "frames_per_level": round(game.frames / bot.played, 1) if bot.played else None,
         "peak_rss_kib": hwm,

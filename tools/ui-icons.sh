@@ -27,7 +27,7 @@ glowing-star glowing-star
 sparkles sparkles
 play-button play-button
 game-die game-die
-globe globe-with-meridians
+globe globe-showing-europe-africa
 video-game video-game
 trophy trophy
 party-popper party-popper

@@ -398,6 +398,9 @@ int RunDesktop(const HostOptions& options) {
             const float dt = std::min(kMaxFrameSeconds, float(now - last) / 1e9f);
             last = now;
 
+            // The drawable size in device pixels, read every frame: a resize, a turn, or a
+            // move to a screen of another density all show here.
+            SDL_GetRendererOutputSize(sdl, &pixelW, &pixelH);
             // Window points to device pixels (they differ on a high-DPI screen).
             int pointW = 1, pointH = 1;
             SDL_GetWindowSize(window, &pointW, &pointH);
@@ -408,11 +411,6 @@ int RunDesktop(const HostOptions& options) {
             while (SDL_PollEvent(&ev)) {
                 switch (ev.type) {
                     case SDL_QUIT: running = false; break;
-                    case SDL_WINDOWEVENT:
-                        if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                            ev.window.event == SDL_WINDOWEVENT_RESIZED)
-                            SDL_GetRendererOutputSize(sdl, &pixelW, &pixelH);
-                        break;
                     case SDL_MOUSEBUTTONDOWN:
                     case SDL_MOUSEBUTTONUP:
                         if (ev.button.button == SDL_BUTTON_LEFT && ev.button.which != SDL_TOUCH_MOUSEID) {

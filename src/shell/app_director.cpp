@@ -1,7 +1,6 @@
 #include "shell/app_director.h"
 
 #include "ads/ads_helper.h"
-#include "ads/skip_watch_ads_dialog.h"
 #include "analytics/events.h"
 #include "boosters/boosters_dialog.h"
 #include "boosters/gift_feedback_dialog.h"
@@ -116,11 +115,6 @@ void AppDirector::onStart() {
         WebLevel::GetSingleton().GetFileVersion(*this, std::move(hooks));
     }
     s.input.setMultiTouch(false);
-}
-
-void AppDirector::onDestroy() {
-    // A node that is gone makes no more calls; anything still holding the links reaches
-    // nothing through Instance().
 }
 
 // What the other screens reach through their link sets goes to this director (found

@@ -114,7 +114,6 @@ protected:
     void onCreate() override;
     void onStart() override;
     void onUpdate() override;
-    void onDestroy() override;
 
 private:
     // Creates a dialog from its template in place of the open one and makes it current.

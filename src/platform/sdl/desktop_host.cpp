@@ -346,7 +346,10 @@ int RunDesktop(const HostOptions& options) {
     const std::string contentRoot = options.contentRoot;
     const std::string dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
     EnsureDir(dataDir);
-    if (!options.server.empty()) GameConfig::SetGameServerBaseUrl(options.server);
+    if (!options.server.empty()) {
+        GameConfig::SetGameServerBaseUrl(options.server);
+        GameConfig::ContentBaseUrl = options.server;
+    }
     if (!options.levelsFile.empty())
         log.line("desktop: --levels is only read by the headless driver; the built-in level file is used");
 

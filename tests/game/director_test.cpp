@@ -63,6 +63,30 @@ TEST(DirectorStartUp, StoredMuteSilencesTheGameAndAnalyticsOffSendsNothing) {
     EXPECT_EQ(h.director().CurrentSceneNode()->name(), "MainMenuScene");
 }
 
+TEST(DirectorStartUp, AnOnlineLevelFileCheckHoldsTheOverlayUntilItEnds) {
+    DirectorHost h(1080, 1920, [](fakes::FakeHost&) { GameConfig::NeedOnlineLevelFile = true; });
+    h.Frames(1);
+    EXPECT_EQ(h.director().isMobileLoading, 1);
+    EXPECT_FALSE(h.director().finishedMobileLoading);
+    EXPECT_TRUE(h.director().IsLoadingSceneShown());
+    EXPECT_EQ(h.Find("LoadingScene/loadingText").text()->text(), "Loading...");
+    h.Seconds(3.0f);
+    EXPECT_EQ(CountEvents(h.fake.analytics, "enterGame"), 0);
+
+    const auto& requests = h.fake.http.requests;
+    auto it = std::find_if(requests.begin(), requests.end(),
+                           [](auto& r) { return r.url == GameConfig::LevelFileInfoUrl; });
+    ASSERT_NE(it, requests.end());
+    h.fake.http.fail(host::HttpRequestId(it - requests.begin() + 1), "unreachable");
+    h.Seconds(1.5f);
+    EXPECT_EQ(h.director().isMobileLoading, 0);
+    EXPECT_TRUE(h.director().finishedMobileLoading);
+    EXPECT_FALSE(h.director().IsLoadingSceneShown());
+    EXPECT_EQ(h.director().CurrentSceneNode()->name(), "MainMenuScene");
+    EXPECT_EQ(CountEvents(h.fake.analytics, "enterGame"), 1);
+    EXPECT_EQ(h.director().levelFileVersion, "");
+}
+
 // ---------------------------------------------------------------------------------------
 // Keys: only the first matching line applies in a frame, even when its condition fails.
 

@@ -63,17 +63,17 @@ TEST_F(TopBarTest, NothingShowsBeforeTheFirstModeChange) {
 
 TEST_F(TopBarTest, ModesSetTheVisibleElements) {
     struct Case {
-        void (TopBar::*enter)();
+        void (*enter)(TopBar&);
         std::int32_t uistate;
         bool menu, back, title, coin, congratulations;
     };
-    for (const Case& c : {Case{&TopBar::GoToMainMenuState, 1, true, false, false, true, false},
-                          Case{&TopBar::GoToGamePlayState, 2, false, true, true, true, false},
-                          Case{&TopBar::GoToWonState, 3, false, false, true, false, true},
-                          Case{&TopBar::GoToGamePlayState, 2, false, true, true, true, false},
-                          Case{&TopBar::GoToMainMenuState, 1, true, false, false, true, false}}) {
+    for (const Case& c : {Case{[](TopBar& b) { b.GoToMainMenuState(); }, 1, true, false, false, true, false},
+                          Case{[](TopBar& b) { b.GoToGamePlayState(); }, 2, false, true, true, true, false},
+                          Case{[](TopBar& b) { b.GoToWonState(); }, 3, false, false, true, false, true},
+                          Case{[](TopBar& b) { b.GoToGamePlayState(); }, 2, false, true, true, true, false},
+                          Case{[](TopBar& b) { b.GoToMainMenuState(); }, 1, true, false, false, true, false}}) {
         SCOPED_TRACE(c.uistate);
-        (bar->*c.enter)();
+        c.enter(*bar);
         EXPECT_EQ(bar->uistate, c.uistate);
         EXPECT_EQ(bar->menuButton->activeSelf(), c.menu);
         EXPECT_EQ(bar->backButton->activeSelf(), c.back);

@@ -2,6 +2,8 @@
 // the input gate around the slide-in, and the skip offer's three answers.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "boosters/gift_feedback_dialog.h"
 #include "game/director_fixture.h"
 #include "menus/rate_dialog.h"
@@ -209,6 +211,38 @@ TEST(DialogHost, FreeCoinClaimOpensTheGiftWithTheAmount) {
     EXPECT_EQ(gift->descriptionText->text()->text(), "You received 60 coins.\n\nEnjoy \\(^o^");
     gift->SetEarnedGold(0);
     EXPECT_EQ(gift->titleText->text()->text(), "Failed");
+}
+
+TEST(DialogHost, EveryOpenerBuildsItsTemplateWhoseButtonsClose) {
+    struct Case {
+        const char* name;
+        std::function<void(AppDirector&)> open;
+        const char* closeButton;
+    };
+    const Case cases[] = {
+        {"BoostersDialog", [](AppDirector& d) { d.OpenHintsDialog(1, true, true); }, "closeButton"},
+        {"GiftFeedbackDialog", [](AppDirector& d) { d.OpenGiftFeedbackDialog(60); }, "okButton"},
+        {"SettingsDialog", [](AppDirector& d) { d.OpenSettingsDialog(); }, "closeButton"},
+        {"ConfirmResetDialog", [](AppDirector& d) { d.OpenConfirmResetDialog(); }, "okButton"},
+        {"LastLevelDialog", [](AppDirector& d) { d.OpenLastLevelDialog(); }, "closeButton"},
+        {"RateDialog", [](AppDirector& d) { d.OpenRateDialog(); }, "okButton"},
+        {"StarDialog", [](AppDirector& d) { d.OpenStarDialog(); }, "closeButton"},
+    };
+    DirectorHost h;
+    h.Frames(2);
+    for (const Case& c : cases) {
+        c.open(h.director());
+        host::Node* dialog = h.director().CurrentDialogNode();
+        ASSERT_NE(dialog, nullptr) << c.name;
+        EXPECT_EQ(dialog->name(), c.name);
+        EXPECT_FALSE(dialog->behaviours().empty()) << c.name;
+        h.Seconds(0.5f);
+        h.fake.audio.played.clear();
+        h.Tap(*dialog->find(c.closeButton));
+        EXPECT_EQ(h.director().CurrentDialogNode(), nullptr) << c.name;
+        ASSERT_EQ(h.fake.audio.played.size(), 1u) << c.name;
+        EXPECT_EQ(h.fake.audio.played[0].first, "sounds/pull-back") << c.name;
+    }
 }
 
 }  // namespace

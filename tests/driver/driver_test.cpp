@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/activity.h"
+#include "host/ads.h"
 #include "host/analytics.h"
 #include "host/audio.h"
 #include "host/device.h"
@@ -21,6 +22,7 @@
 #include "platform/headless/demo.h"
 #include "platform/headless/driver.h"
 #include "platform/headless/headless_host.h"
+#include "shell/game_config.h"
 #include "shell/global_state.h"
 
 namespace mirabu::platform {
@@ -252,6 +254,34 @@ TEST_F(DriverTest, RestartKeepsOnlyWhatWasFlushed) {
     EXPECT_TRUE(GlobalState::allowUserInput) << "a new process starts with fresh global state";
     EXPECT_EQ(host().frameCount(), frames) << "the virtual clock goes on";
     EXPECT_EQ(host().engine().scene().time().frameCount(), 0) << "but the new engine starts its own count";
+}
+
+TEST_F(DriverTest, OptionsReachEveryRun) {
+    options_.platform = host::Platform::Android;
+    options_.applicationId = "com.mirabu.amazon.test";
+    options_.seed = 42;
+    options_.ads = "host=ready";
+    options_.server = "http://127.0.0.1:9";
+    std::vector<float> first;  // the first run's draws
+    for (int runNumber = 0; runNumber < 2; ++runNumber) {
+        SCOPED_TRACE(runNumber == 0 ? "first run" : "after restart");
+        host::Services& s = host().engine().services();
+        EXPECT_EQ(s.device.platform(), host::Platform::Android);
+        EXPECT_EQ(s.device.applicationId(), "com.mirabu.amazon.test");
+        EXPECT_EQ(s.device.screenWidth(), 540);
+        EXPECT_TRUE(s.hostAds.isReady("rewardedVideo"));
+        EXPECT_EQ(GameConfig::GameServerBaseUrl, "http://127.0.0.1:9");
+        EXPECT_EQ(GameConfig::ContentBaseUrl, "http://127.0.0.1:9");
+        EXPECT_EQ(GameConfig::OurGamesInfoUrl, "http://127.0.0.1:9/get_our_games");
+        std::vector<float> draws = {s.device.randomValue(), s.device.randomValue()};
+        if (runNumber == 0) first = draws;
+        else EXPECT_EQ(draws, first) << "a new process with the same seed draws the same numbers";
+        GameConfig::ContentBaseUrl = "changed by the run";
+        run({"restart"});
+    }
+    driver_.reset();
+    host_.reset();
+    EXPECT_NE(GameConfig::GameServerBaseUrl, "http://127.0.0.1:9") << "the built-in addresses are back";
 }
 
 TEST_F(DriverTest, TheEndOfARunSavesNothingUnflushed) {

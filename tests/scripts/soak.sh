@@ -52,7 +52,7 @@ need(report["final_balance"] == 800 + 4 * arcade,
      "final balance %s, expected %d" % (report["final_balance"], 800 + 4 * arcade))
 need(str(report["final_balance_shown"]) == str(report["final_balance"]),
      "the top bar shows %s, the store holds %s" % (report["final_balance_shown"], report["final_balance"]))
-need(not report["balance_faults"], "balance checks after wins failed: %s" % report["balance_faults"][:5])
+need(not report["faults"], "checks after wins failed: %s" % report["faults"][:5])
 
 # Memory: from level 100 on the game has loaded everything it needs; what grows after
 # that grows with every level.

@@ -18,7 +18,8 @@ from the file.
 
 After every win it checks the balance shown on the top bar (coinText) and the one stored
 in the preferences: both must equal the balance at the start plus 4 coins per arcade level
-won in this run.
+won in this run. It also checks that arcade mode goes through the levels in order and
+stores the next one, and that random mode plays only levels reached in arcade mode.
 
 Exit status: 0 when every level was played and every check held, 1 when a check failed or
 the game got stuck, 2 for a bad command line, 3 when the game process died.
@@ -301,7 +302,8 @@ class Bot:
         self.arcade_won = 0
         self.random_won = 0
         self.start_gold = None
-        self.balance_faults = []
+        self.faults = []                # checks that failed, one line each
+        self.last_arcade_level = None   # the arcade level won last
         self.arcade_over = False        # the last-level dialog came up
         self.rss_samples = []
         self.ads_seen = 0               # ad overlays the bot waited for
@@ -575,12 +577,21 @@ class Bot:
         if cleared.startswith("Cleared!"):
             self.arcade_won += 1
             kind = "arcade"
+            # Arcade plays the levels in order, and a win stores the next one.
+            if self.last_arcade_level is not None and level != self.last_arcade_level + 1:
+                self.faults.append("arcade level %d won after arcade level %d" % (level, self.last_arcade_level))
             if prefs.get("currentArcadeLevel") != level + 1:
-                self.balance_faults.append("arcade level %d won, the stored arcade level is %s"
-                                           % (level, prefs.get("currentArcadeLevel")))
+                self.faults.append("arcade level %d won, the stored arcade level is %s"
+                                   % (level, prefs.get("currentArcadeLevel")))
+            self.last_arcade_level = level
         elif cleared.endswith("Cleared!"):
             self.random_won += 1
             kind = "random"
+            # Random mode draws among the levels reached in arcade mode.
+            reached = min(prefs.get("currentArcadeLevel") or 0, self.book.count)
+            if not 1 <= level <= max(reached, 1):
+                self.faults.append("random level %d won with arcade level %s reached"
+                                   % (level, prefs.get("currentArcadeLevel")))
         else:
             raise BotFailure("level %d: the won panel says %r" % (level, cleared))
         expected = self.start_gold + ARCADE_REWARD * self.arcade_won
@@ -591,7 +602,7 @@ class Bot:
             shown_gold = None
         stored_gold = prefs.get("gold")
         if shown_gold != expected or stored_gold != expected:
-            self.balance_faults.append("after %s level %d (win %d): expected %d coins, top bar shows %r, stored %r"
+            self.faults.append("after %s level %d (win %d): expected %d coins, top bar shows %r, stored %r"
                                        % (kind, level, self.played, expected, shown_text, stored_gold))
         self.progress()
         if self.played % RSS_SAMPLE_EVERY == 0:
@@ -687,7 +698,7 @@ def main(argv=None):
         "final_balance": final_gold,
         "final_balance_shown": final_shown,
         "expected_balance": expected,
-        "balance_faults": bot.balance_faults,
+        "faults": bot.faults,
         "wall_seconds": round(wall, 2),
         "wall_ms_per_level": round(1000.0 * wall / bot.played, 2) if bot.played else None,
         "game_cpu_seconds": None if game_cpu is None else round(game_cpu, 2),
@@ -714,7 +725,7 @@ def main(argv=None):
               file=sys.stderr)
     if died:
         return 3
-    if failure or bot.balance_faults or (expected is not None and final_gold != expected):
+    if failure or bot.faults or (expected is not None and final_gold != expected):
         return 1
     return 0
 

@@ -1,6 +1,7 @@
 // What the renderer can get wrong without anyone seeing it in a screenshot of one frame:
 // caches that fail to re-rasterise (or re-rasterise every frame), draw order, tints, and
 // the mapping from the engine's y-up world to window pixels.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -278,6 +279,36 @@ TEST_F(RendererTest, ImageThatCannotBeReadIsTriedOnce) {
     EXPECT_EQ(frame().imagesRasterised, 1);
     EXPECT_EQ(frame().imagesRasterised, 0);
     EXPECT_TRUE(near(at(0, 0), {0, 0, 0})) << "nothing drawn in its place";
+}
+
+// A window's renderer draws nothing for a frame identical to the last, and says so; any
+// change, or an invalidation, draws the whole frame again.
+TEST_F(RendererTest, WindowSkipsUnchangedFrames) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(sdl, nullptr);
+    {
+        render::Renderer r(sdl, resources);
+        r.setSkipUnchanged(true);
+        backdrop();
+        Node& chip = box(scene.root(), "chip", {0, 0, 0}, {50, 50}, Color{1, 0, 0, 1});
+        auto draw = [&] {
+            r.draw(scene.root(), kW, kH);
+            return r.stats();
+        };
+        EXPECT_FALSE(draw().unchanged);
+        const auto same = draw();
+        EXPECT_TRUE(same.unchanged);
+        EXPECT_EQ(same.drawCalls, 0);
+        chip.setLocalPosition({10, 0, 0});
+        const auto moved = draw();
+        EXPECT_FALSE(moved.unchanged);
+        EXPECT_GE(moved.drawCalls, 2) << "the whole frame, backdrop included";
+        r.invalidate();
+        EXPECT_FALSE(draw().unchanged);
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
 }
 
 TEST_F(RendererTest, HiddenBranchIsNotDrawnNorRasterised) {

@@ -218,6 +218,8 @@ struct Renderer::Impl {
     int frameW = 0, frameH = 0;
     std::uint64_t nextRasterId = 0;
     bool partial = false;        // redraw only what changed (the target keeps its pixels)
+    bool skipUnchanged = false;  // draw nothing when the list equals the last one
+    bool invalid = true;         // the next frame is drawn whole
     std::vector<Op> ops;         // this frame's draw list
     std::vector<Op> previous;    // the last executed frame's
     int previousW = 0, previousH = 0;
@@ -567,13 +569,29 @@ struct Renderer::Impl {
         ++stats.drawCalls;
     }
 
+    bool sameList() const {
+        if (ops.size() != previous.size()) return false;
+        for (std::size_t i = 0; i < ops.size(); ++i)
+            if (!ops[i].sameAs(previous[i])) return false;
+        return true;
+    }
+
     // Runs the frame's list: everything, or with partial redraw only the region where this
     // list differs from the last one (nothing at all when they are the same).
     void execute() {
         // The clear is skipped when the first draw covers the window opaquely (the backdrop).
         const std::size_t first = ops.size() > 1 && coversWindow(ops[1]) ? 1 : 0;
-        bool full = !partial || previous.empty() || frameW != previousW || frameH != previousH;
+        const bool comparable = !invalid && !previous.empty() && frameW == previousW && frameH == previousH;
+        invalid = false;
+        bool full = !partial || !comparable;
         std::vector<SDL_Rect> dirty;
+        stats.unchanged = false;
+        if (!partial && skipUnchanged && comparable && sameList()) {
+            stats.unchanged = true;
+            std::swap(previous, ops);
+            ops.clear();
+            return;
+        }
         if (!full) {
             // Ops present in both lists, in the same order, draw the same pixels; the others
             // (new, gone or changed) mark their rectangles dirty.
@@ -602,6 +620,7 @@ struct Renderer::Impl {
         if (full) {
             for (std::size_t i = first; i < ops.size(); ++i) run(ops[i], nullptr);
         } else {
+            stats.unchanged = dirty.empty();
             const SDL_Rect screen{0, 0, frameW, frameH};
             for (const SDL_Rect& d : dirty) {
                 SDL_Rect cut;
@@ -970,7 +989,9 @@ void Renderer::draw(const host::Node& root, int width, int height) { impl_->draw
 const RenderStats& Renderer::stats() const { return impl_->stats; }
 void Renderer::setPartialRedraw(bool on) {
     impl_->partial = on;
-    impl_->previous.clear();
+    impl_->invalid = true;
 }
+void Renderer::setSkipUnchanged(bool on) { impl_->skipUnchanged = on; }
+void Renderer::invalidate() { impl_->invalid = true; }
 
 }  // namespace mirabu::render

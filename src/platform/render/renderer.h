@@ -18,6 +18,9 @@ struct RenderStats {
     int imagesRasterised = 0;   // SVG/shape rasterisations in the last frame
     int drawCalls = 0;
     long long cachedBytes = 0;  // textures held by the caches
+    // The last frame's draw list was the same as the one before and, with skipping on,
+    // nothing was drawn: a window need not present it.
+    bool unchanged = false;
 };
 
 class Renderer {
@@ -36,6 +39,12 @@ public:
     // window's swapped buffers): each frame redraws just the region that changed since the
     // last one, and nothing when nothing changed. Off by default.
     void setPartialRedraw(bool on);
+    // For a window: a frame identical to the last one is not drawn at all (stats().unchanged
+    // tells the host not to present it), so an idle game costs next to nothing. Off by default.
+    void setSkipUnchanged(bool on);
+    // The next frame is drawn whole whatever it holds (the window's pixels were lost, or
+    // are about to be read back).
+    void invalidate();
 
 private:
     struct Impl;

@@ -383,6 +383,7 @@ int RunDesktop(const HostOptions& options) {
                               contentRoot, GameRun::Behaviours());
         ads.attachScene(&engine.scene(), &device);
         render::Renderer renderer(sdl, engine.scene().resources());
+        renderer.setSkipUnchanged(true);  // an idle screen is not redrawn
         auto run = std::make_unique<GameRun>(engine.scene());
         // --scene shows one template alone in the window, for looking at it.
         if (options.scene.empty()) run->Start();
@@ -414,6 +415,12 @@ int RunDesktop(const HostOptions& options) {
             while (SDL_PollEvent(&ev)) {
                 switch (ev.type) {
                     case SDL_QUIT: running = false; break;
+                    case SDL_WINDOWEVENT:
+                        // The shown pixels may be gone (uncovered, restored): draw anew.
+                        if (ev.window.event == SDL_WINDOWEVENT_EXPOSED || ev.window.event == SDL_WINDOWEVENT_RESTORED ||
+                            ev.window.event == SDL_WINDOWEVENT_SHOWN)
+                            renderer.invalidate();
+                        break;
                     case SDL_MOUSEBUTTONDOWN:
                     case SDL_MOUSEBUTTONUP:
                         if (ev.button.button == SDL_BUTTON_LEFT && ev.button.which != SDL_TOUCH_MOUSEID) {
@@ -474,14 +481,16 @@ int RunDesktop(const HostOptions& options) {
 
             engine.frame(dt, pointers);
             ads.update(dt);
+            if (!screenshot.empty()) renderer.invalidate();  // read back from a whole frame
             renderer.draw(engine.scene().root(), pixelW, pixelH);
+            const bool drawn = !renderer.stats().unchanged;
             if (!screenshot.empty()) {
                 std::string error;
                 if (saveWindow(sdl, screenshot, &error)) log.line("desktop: screenshot " + screenshot);
                 else log.line("desktop: screenshot failed: " + error);
             }
-            SDL_RenderPresent(sdl);
-            if (!vsync) {
+            if (drawn) SDL_RenderPresent(sdl);
+            if (!vsync || !drawn) {
                 const long long spare = frameInterval() - (monotonicNs() - now);
                 if (spare > 1000000) SDL_Delay(Uint32(spare / 1000000));
             }

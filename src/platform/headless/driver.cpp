@@ -1,5 +1,6 @@
 #include "platform/headless/driver.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <exception>

@@ -213,6 +213,7 @@ struct Renderer::Impl {
     std::map<std::tuple<bool, int, int>, TTF_Font*> fonts;  // (bold, pixels, outline) → owned
     std::unordered_map<std::string, std::string> files;    // SVG sources by path
     std::unordered_map<std::string, std::pair<int, int>> naturalSizes;
+    std::unordered_map<std::string, std::string> resolved;  // texture path → file to read
     RenderStats stats;
     long frame = 0;
     int frameW = 0, frameH = 0;
@@ -234,17 +235,21 @@ struct Renderer::Impl {
     ~Impl() {
         for (auto& [key, r] : cache)
             if (r.texture) SDL_DestroyTexture(r.texture);
-        for (auto& [key, f] : fonts) TTF_CloseFont(f);
+        for (auto& [key, f] : fonts)
+            if (f) TTF_CloseFont(f);
         if (ttfReady) TTF_Quit();
     }
 
     // ---- resources -------------------------------------------------------------------
 
-    std::string resolvePath(const std::string& path) const {
-        if (path.empty() || path.front() == '/') return path;
-        std::ifstream probe(path, std::ios::binary);
-        if (probe) return path;
-        return resources.contentRoot() + "/" + path;
+    // A texture's file: as the resources name it, or under the content folder. Found once.
+    const std::string& resolvePath(const std::string& path) {
+        auto it = resolved.find(path);
+        if (it != resolved.end()) return it->second;
+        std::string found = path;
+        if (!path.empty() && path.front() != '/' && !std::ifstream(path, std::ios::binary))
+            found = resources.contentRoot() + "/" + path;
+        return resolved.emplace(path, std::move(found)).first->second;
     }
 
     const std::string* fileBytes(const std::string& path) {

@@ -22,7 +22,7 @@ trap 'rm -rf "$work"' EXIT
 # reference pixels below the centre (y = 480 + 57); its tap plays "place" and enters the
 # board, whose first row of letters lies 861 + 90 below the centre (y = 480 + 413, x from
 # 48). A letter is tapped and one typed, Backspace takes one back and Escape, the back
-# key on Android, leaves the level.
+# key on Android, leaves the level; at the main menu it sends the app to the background.
 cat > "$work/script" <<SCRIPT
 wait 1.5
 screenshot $work/menu.png
@@ -37,6 +37,8 @@ screenshot $work/board.png
 key escape
 wait 0.5
 screenshot $work/after.png
+key escape
+wait 0.3
 resize 960 540
 wait 0.5
 screenshot $work/turned.png
@@ -57,6 +59,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 size=$(od -An -tu1 -j16 -N8 "$work/turned.png" | awk '{print $3*256+$4 "x" $7*256+$8}')
 [ "$size" = "960x540" ] || fail "the turned window drew at $size, not 960x540"
 grep -q "desktop: [0-9]* frames" "$work/out" || fail "no frame summary"
+grep -q "activity: moved to the background" "$work/out" || fail "the back key at the menu did not minimise"
 frames=$(sed -n 's/.*desktop: \([0-9]*\) frames.*/\1/p' "$work/out")
 [ "$frames" -ge 60 ] || fail "only $frames frames"
 sounds=$(sed -n 's/.* frames, \([0-9]*\) sounds played.*/\1/p' "$work/out")

@@ -44,8 +44,12 @@ class WindowActivity : public host::Activity {
 public:
     WindowActivity(SDL_Window* window, bool android, host::Log& log) : window_(window), android_(android), log_(log) {}
     void moveTaskToBack(bool) override {
-        if (android_) SDL_MinimizeWindow(window_);
-        else log_.line("activity: move to back ignored on the desktop");
+        if (!android_) {
+            log_.line("activity: move to back ignored on the desktop");
+            return;
+        }
+        SDL_MinimizeWindow(window_);
+        log_.line("activity: moved to the background (window minimised)");
     }
 
 private:

@@ -131,7 +131,9 @@ TEST_P(DirectorKeys, FirstMatchingLineOnly) {
     EXPECT_EQ(h.game().TypedText().size(), c.lettersAfter);
     EXPECT_EQ(h.director().CurrentSceneNode()->name(), c.screenAfter);
     EXPECT_EQ(int(h.fake.activity.moves.size()), c.movesToBack);
-    if (c.movesToBack) EXPECT_TRUE(h.fake.activity.moves[0]);
+    if (c.movesToBack) {
+        EXPECT_TRUE(h.fake.activity.moves[0]);
+    }
 }
 
 const auto kAndroid = host::Platform::Android;
@@ -157,8 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
                 0},
         KeyCase{"escape pressed is not the back key", false, false, {Key::Escape}, {}, "", kAndroid, 0,
                 "MainMenuScene", 0}),
-    [](const auto& info) {
-        std::string n = info.param.what;
+    [](const auto& test) {
+        std::string n = test.param.what;
         std::replace_if(n.begin(), n.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
         return n;
     });

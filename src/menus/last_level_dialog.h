@@ -1,15 +1,25 @@
-// The dialog shown once every arcade level has been won.
-// For now a plain panel with a title, a short text and a close button.
+// The dialog shown when arcade mode has no level left: thanks the player and offers
+// random mode or a fresh start of arcade mode.
 #pragma once
 
 #include "host/ui.h"
 
 namespace mirabu {
 
+// Every button is ignored while the input gate is closed (the dialog is still sliding in).
 class LastLevelDialog : public host::Behaviour {
 public:
-    // Ignored while the input gate is closed; plays "pull-back" and closes the dialog.
+    host::Node* titleText = nullptr;  // borrowed: an element of the dialog's own tree
+
+    // Plays "place", closes the dialog and enters the gameplay screen in random mode.
+    void OnRandomButtonPressed();
+    // Plays "place", closes the dialog and opens the reset confirmation.
+    void OnResetButtonPressed();
+    // Plays "pull-back" and closes the dialog.
     void OnCloseButtonPressed();
+
+protected:
+    void onCreate() override;
 };
 
 }  // namespace mirabu

@@ -1,16 +1,60 @@
 #include "menus/rate_dialog.h"
 
+#include "analytics/events.h"
+#include "host/device.h"
+#include "host/services.h"
+#include "player/player.h"
 #include "shell/app_director.h"
+#include "shell/game_config.h"
 #include "shell/global_state.h"
+#include "shell/widgets.h"
 
 namespace mirabu {
 
-void RateDialog::OnCloseButtonPressed() {
+namespace {
+constexpr int kRateModeDeclined = 0;
+constexpr int kRateModeAsk = 1;
+constexpr int kRateModeRated = 2;
+}  // namespace
+
+std::string RateDialog::DescriptionFor(const std::string& gameName) {
+    return "If you like " + gameName + ", please rate it 5 stars \\(^o^";
+}
+
+void RateDialog::onCreate() {
+    descriptionText = &element("descriptionText");
+    buttonText = &element("buttonText");
+    if (host::Text* t = buttonText->text()) t->setText("Rate now");
+    // The rate button's press handler would otherwise open the fan page on every press.
+    if (PressHandler* press = node().findBehaviour<PressHandler>()) press->BeRateButton();
+    if (host::Text* t = descriptionText->text()) t->setText(DescriptionFor(GameConfig::GameName));
+}
+
+void RateDialog::Answer(const char* event, const char* sfx, int rateMode) {
+    Player* player = Player::Instance();
+    if (player) analytics::SendEvent(host().analytics, event, [player] { return analytics::StandardPayload(*player); });
+    AppDirector* director = AppDirector::Instance();
+    if (director) director->PlaySfx(sfx, 1.0f);
+    if (player) player->SaveRateMode(rateMode);  // stores the record at once
+    if (director) director->CloseDialog();       // destroys this dialog
+}
+
+void RateDialog::OnRateButtonClicked() {
+    if (!GlobalState::allowUserInput || alreadyClicked) return;
+    alreadyClicked = true;
+    host::Device& device = host().device;  // the host outlives the dialog closed below
+    Answer(analytics::kRateDialogRate, "place", kRateModeRated);
+    device.openUrl(GameConfig::StoreLinkFor(device.applicationId()));
+}
+
+void RateDialog::OnRemindButtonClicked() {
     if (!GlobalState::allowUserInput) return;
-    if (AppDirector* director = AppDirector::Instance()) {
-        director->PlaySfx("pull-back", 1.0f);
-        director->CloseDialog();  // destroys this dialog
-    }
+    Answer(analytics::kRateDialogRemind, "place", kRateModeAsk);
+}
+
+void RateDialog::OnNoButtonClicked() {
+    if (!GlobalState::allowUserInput) return;
+    Answer(analytics::kRateDialogNoRate, "pull-back", kRateModeDeclined);
 }
 
 }  // namespace mirabu

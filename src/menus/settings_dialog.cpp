@@ -1,13 +1,51 @@
 #include "menus/settings_dialog.h"
 
+#include "host/audio.h"
+#include "host/prefs.h"
+#include "host/services.h"
 #include "menus/confirm_reset_dialog.h"
 #include "menus/last_level_dialog.h"
 #include "menus/rate_dialog.h"
 #include "menus/star_dialog.h"
 #include "shell/app_director.h"
+#include "shell/game_config.h"
 #include "shell/global_state.h"
 
 namespace mirabu {
+
+void SettingsDialog::onCreate() {
+    onButton = &element("onButton");
+    offButton = &element("offButton");
+    versionText = &element("versionText");
+    soundText = &element("soundText");
+    ShowSoundOn(host().prefs.getInt(kMuteKey) != 1);
+    if (host::Text* t = versionText->text()) t->setText("Version: " + GameConfig::VersionString);
+}
+
+void SettingsDialog::ShowSoundOn(bool on) {
+    onButton->setActive(on);
+    offButton->setActive(!on);
+}
+
+void SettingsDialog::StoreMute(bool muted) {
+    host::Prefs& prefs = host().prefs;
+    prefs.setInt(kMuteKey, muted ? 1 : 0);
+    prefs.flush();  // a refusal is logged by the store; the switch still applies to this run
+}
+
+void SettingsDialog::OnSoundOnButtonPressed() {
+    ShowSoundOn(false);
+    StoreMute(true);
+    host().audio.setMasterVolume(0.0f);
+}
+
+void SettingsDialog::OnSoundOffButtonPressed() {
+    ShowSoundOn(true);
+    StoreMute(false);
+    host().audio.setMasterVolume(1.0f);
+    // After the volume is back, so the player hears that sound is on.
+    if (AppDirector* director = AppDirector::Instance()) director->PlaySfx("place", 1.0f);
+}
 
 void SettingsDialog::OnCloseButtonPressed() {
     if (!GlobalState::allowUserInput) return;
@@ -18,13 +56,27 @@ void SettingsDialog::OnCloseButtonPressed() {
 }
 
 void RegisterMenuDialogBehaviours(host::BehaviourRegistry& registry) {
-    registry.add<SettingsDialog>("SettingsDialog").handler("OnCloseButtonPressed", &SettingsDialog::OnCloseButtonPressed);
+    registry.add<SettingsDialog>("SettingsDialog")
+        .handler("OnSoundOnButtonPressed", &SettingsDialog::OnSoundOnButtonPressed)
+        .handler("OnSoundOffButtonPressed", &SettingsDialog::OnSoundOffButtonPressed)
+        .handler("OnCloseButtonPressed", &SettingsDialog::OnCloseButtonPressed);
     registry.add<ConfirmResetDialog>("ConfirmResetDialog")
+        .handler("OnYesButtonPressed", &ConfirmResetDialog::OnYesButtonPressed)
+        .handler("OnNoButtonPressed", &ConfirmResetDialog::OnNoButtonPressed)
         .handler("OnCloseButtonPressed", &ConfirmResetDialog::OnCloseButtonPressed);
     registry.add<LastLevelDialog>("LastLevelDialog")
+        .handler("OnRandomButtonPressed", &LastLevelDialog::OnRandomButtonPressed)
+        .handler("OnResetButtonPressed", &LastLevelDialog::OnResetButtonPressed)
         .handler("OnCloseButtonPressed", &LastLevelDialog::OnCloseButtonPressed);
-    registry.add<RateDialog>("RateDialog").handler("OnCloseButtonPressed", &RateDialog::OnCloseButtonPressed);
-    registry.add<StarDialog>("StarDialog").handler("OnCloseButtonPressed", &StarDialog::OnCloseButtonPressed);
+    registry.add<RateDialog>("RateDialog")
+        .handler("OnRateButtonClicked", &RateDialog::OnRateButtonClicked)
+        .handler("OnRemindButtonClicked", &RateDialog::OnRemindButtonClicked)
+        .handler("OnNoButtonClicked", &RateDialog::OnNoButtonClicked);
+    registry.add<StarDialog>("StarDialog")
+        .handler("OnStarYellowButtonClicked", &StarDialog::OnStarYellowButtonClicked)
+        .handler("OnStarDarkButtonClicked", &StarDialog::OnStarDarkButtonClicked)
+        .handler("OnRateButtonClicked", &StarDialog::OnRateButtonClicked)
+        .handler("OnCloseButtonPressed", &StarDialog::OnCloseButtonPressed);
 }
 
 }  // namespace mirabu

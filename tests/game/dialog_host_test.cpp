@@ -223,9 +223,9 @@ TEST(DialogHost, EveryOpenerBuildsItsTemplateWhoseButtonsClose) {
         {"BoostersDialog", [](AppDirector& d) { d.OpenHintsDialog(1, true, true); }, "closeButton"},
         {"GiftFeedbackDialog", [](AppDirector& d) { d.OpenGiftFeedbackDialog(60); }, "okButton"},
         {"SettingsDialog", [](AppDirector& d) { d.OpenSettingsDialog(); }, "closeButton"},
-        {"ConfirmResetDialog", [](AppDirector& d) { d.OpenConfirmResetDialog(); }, "okButton"},
+        {"ConfirmResetDialog", [](AppDirector& d) { d.OpenConfirmResetDialog(); }, "noButton"},
         {"LastLevelDialog", [](AppDirector& d) { d.OpenLastLevelDialog(); }, "closeButton"},
-        {"RateDialog", [](AppDirector& d) { d.OpenRateDialog(); }, "okButton"},
+        {"RateDialog", [](AppDirector& d) { d.OpenRateDialog(); }, "noButton"},
         {"StarDialog", [](AppDirector& d) { d.OpenStarDialog(); }, "closeButton"},
     };
     DirectorHost h;

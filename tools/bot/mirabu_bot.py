@@ -75,11 +75,6 @@ class Game:
         self._buffer = b""
         self.frames = 0          # virtual frames the bot asked for
         self.errors = []         # error replies, as {"error":..., "line":...}
-        self.line_number = 0
-
-    @property
-    def pid(self):
-        return self.proc.pid
 
     def _write(self, lines):
         data = "".join(line + "\n" for line in lines).encode()
@@ -88,7 +83,6 @@ class Game:
             self.proc.stdin.flush()
         except (BrokenPipeError, OSError):
             raise GameDied(self._death_note())
-        self.line_number += len(lines)
 
     def _read_line(self):
         deadline = time.monotonic() + REPLY_TIMEOUT

@@ -26,7 +26,9 @@ void RateDialog::onCreate() {
     buttonText = &element("buttonText");
     if (host::Text* t = buttonText->text()) t->setText("Rate now");
     // The rate button's press handler would otherwise open the fan page on every press.
-    if (PressHandler* press = node().findBehaviour<PressHandler>()) press->BeRateButton();
+    PressHandler* press = node().findBehaviour<PressHandler>();
+    if (!press) throw host::TemplateError("RateDialog: the rate button has no PressHandler");
+    press->BeRateButton();
     if (host::Text* t = descriptionText->text()) t->setText(DescriptionFor(GameConfig::GameName));
 }
 

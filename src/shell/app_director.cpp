@@ -21,6 +21,7 @@
 #include "menus/star_dialog.h"
 #include "menus/top_bar.h"
 #include "player/player.h"
+#include "ranking/ranking_scene.h"
 #include "shell/game_config.h"
 #include "shell/game_run.h"
 #include "shell/global_state.h"
@@ -243,8 +244,7 @@ void AppDirector::GoToMainMenuScene(bool animateFromBeginning) {
 
 void AppDirector::GoToRankingScene() {
     SwitchTo(rankingScene.get());
-    // The ranking screen refreshes itself when it is entered (its own behaviour, once it
-    // has one); the layout pass above already asked it to lay itself out.
+    if (RankingScene* ranking = BehaviourOf<RankingScene>(rankingScene)) ranking->UpdateStates();
 }
 
 void AppDirector::GoToGamePlaySceneForReal(int gameMode) {

@@ -7,6 +7,7 @@
 #include "menus/main_menu_scene.h"
 #include "menus/settings_dialog.h"
 #include "player/player.h"
+#include "ranking/ranking_scene.h"
 #include "shell/app_director.h"
 #include "shell/game_run.h"
 #include "shell/widgets.h"
@@ -23,6 +24,7 @@ host::BehaviourRegistry GameRun::Behaviours() {
     RegisterAdsBehaviours(registry);
     RegisterBoosterDialogBehaviours(registry);
     RegisterMenuDialogBehaviours(registry);
+    RegisterRankingBehaviours(registry);
     return registry;
 }
 

@@ -14,6 +14,7 @@
 #include "host/analytics.h"
 #include "host/audio.h"
 #include "host/device.h"
+#include "host/http.h"
 #include "host/input.h"
 #include "host/log.h"
 #include "host/prefs.h"
@@ -230,14 +231,16 @@ TEST_F(DriverTest, CapturesAreReportedOnceEach) {
     s.log.line("Have fun");
     s.audio.setMasterVolume(0.0f);
     s.audio.playOneShot("sounds/victory", 0.25f);
-    const auto r = run({"links", "links", "events", "activity", "log", "sounds"});
-    ASSERT_EQ(r.size(), 6u);
+    host::HttpRequest request(s.http, s.http.postForm("http://127.0.0.1:9/get_our_games", {{"gid", "14"}}));
+    const auto r = run({"links", "links", "events", "activity", "log", "sounds", "requests"});
+    ASSERT_EQ(r.size(), 7u);
     EXPECT_EQ(r[0], Json::parse(R"({"links":["https://example.org/a"]})"));
     EXPECT_EQ(r[1], Json::parse(R"({"links":[]})"));
     EXPECT_EQ(r[2], Json::parse(R"({"events":[{"name":"enterGame","payload":{"level":3,"scene":"menu"}}]})"));
     EXPECT_EQ(r[3], Json::parse(R"({"activity":[{"moveTaskToBack":true}]})"));
     EXPECT_EQ(r[4], Json::parse(R"({"log":["Have fun"]})"));
     EXPECT_EQ(r[5], Json::parse(R"({"sounds":[{"clip":"sounds/victory","weight":0.25,"master":0}]})"));
+    EXPECT_EQ(r[6], Json::parse(R"({"requests":[{"method":"POST","url":"http://127.0.0.1:9/get_our_games","body":"gid=14"}]})"));
 }
 
 TEST_F(DriverTest, RestartKeepsOnlyWhatWasFlushed) {

@@ -72,7 +72,6 @@ TEST(HostOptions, BadCommandLinesNameTheirFlag) {
         {{"--ads", "host=maybe"}, "--ads"},
         {{"--headless=yes"}, "--headless"},
         {{"--script", "x"}, "--headless"},
-        {{"--scene", "DemoScene"}, "--headless"},
         {{"--clock-start", "5"}, "--headless"},
         {{"--data-dir="}, "--data-dir"},
     };

@@ -1,7 +1,10 @@
 #include "platform/common/host_options.h"
 
 #include <charconv>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <stdexcept>
 #include <limits>
 #include <string_view>
 
@@ -114,7 +117,6 @@ ParsedOptions ParseHostOptions(std::span<const std::string> args) {
         }
     }
     if (!o.headless && !o.script.empty()) return fail("--script needs --headless");
-    if (!o.headless && !o.scene.empty()) return fail("--scene needs --headless");
     if (!o.headless && o.clockStartMillis) return fail("--clock-start needs --headless");
     result.options = std::move(o);
     return result;
@@ -137,7 +139,7 @@ std::string HostOptionsUsage() {
            "  --server URL           base address of the game and content servers\n"
            "  --ads STATES           simulated ad services, e.g. host=ready,result=skipped\n"
            "  --content DIR          the content folder\n"
-           "  --scene NAME           headless: build this template instead of the game\n"
+           "  --scene NAME           build this template instead of the game's scene\n"
            "  --help                 this text\n";
 }
 
@@ -152,6 +154,48 @@ std::string ResolveContentRoot(const std::string& given, const std::string& sour
         if (fs::is_directory(installed, ec)) return fs::weakly_canonical(installed, ec).string();
     }
     return {};
+}
+
+std::string MakeTempDir(const std::string& prefix) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path base = fs::temp_directory_path(ec);
+    if (ec) throw std::runtime_error("no temporary folder: " + ec.message());
+    std::string pattern = (base / (prefix + "XXXXXX")).string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder under " + base.string());
+    return pattern;
+}
+
+std::string MakeLevelsOverlay(const std::string& contentRoot, const std::string& levelsFile) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path levels = fs::absolute(levelsFile, ec);
+    if (ec || !fs::is_regular_file(levels, ec) || !std::ifstream(levels))
+        throw std::runtime_error("cannot read the level file " + levelsFile);
+    const fs::path real = fs::absolute(contentRoot, ec);
+    const fs::path overlay = MakeTempDir("mirabu-content-");
+    try {
+        auto link = [&](const fs::path& target, const fs::path& at) {
+            fs::create_symlink(target, at, ec);
+            if (ec) throw std::runtime_error("cannot link " + at.string() + ": " + ec.message());
+        };
+        for (const auto& entry : fs::directory_iterator(real, ec))
+            if (entry.path().filename() != "Jsons") link(entry.path(), overlay / entry.path().filename());
+        fs::create_directory(overlay / "Jsons", ec);
+        for (const auto& entry : fs::directory_iterator(real / "Jsons", ec))
+            if (entry.path().filename() != "levels.json") link(entry.path(), overlay / "Jsons" / entry.path().filename());
+        link(levels, overlay / "Jsons" / "levels.json");
+    } catch (...) {
+        RemoveTree(overlay.string());
+        throw;
+    }
+    return overlay.string();
+}
+
+void RemoveTree(const std::string& path) {
+    if (path.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);  // links are removed, never followed
 }
 
 }  // namespace mirabu::platform

@@ -33,7 +33,7 @@ struct HostOptions {
     std::string server;        // base address of the game and content servers; empty: built in
     std::string ads;           // the ad simulation's settings text (see ad_simulation.h)
     std::string contentRoot;   // empty until ResolveContentRoot
-    std::string scene;         // headless only: a template built instead of the game's scene
+    std::string scene;         // a template built instead of the game's scene
 };
 
 struct ParsedOptions {
@@ -50,5 +50,18 @@ std::string HostOptionsUsage();
 // Empty when neither exists.
 std::string ResolveContentRoot(const std::string& given, const std::string& sourceContent,
                                const std::string& executablePath);
+
+// A fresh folder under the system's temporary folder ("PREFIXxxxxxx"); throws
+// std::runtime_error when none can be made.
+std::string MakeTempDir(const std::string& prefix);
+
+// For --levels: a temporary content folder that is `contentRoot` except for
+// Jsons/levels.json, which is `levelsFile`. Every entry is a symbolic link into the real
+// folder, so nothing is copied. Throws std::runtime_error (naming the file) when the level
+// file cannot be read or the folder cannot be made. The caller removes it with RemoveTree.
+std::string MakeLevelsOverlay(const std::string& contentRoot, const std::string& levelsFile);
+
+// Removes a folder and what it holds; symbolic links are removed, never followed.
+void RemoveTree(const std::string& path);
 
 }  // namespace mirabu::platform

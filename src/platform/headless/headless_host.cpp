@@ -2,10 +2,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <system_error>
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -79,43 +77,6 @@ private:
     FilePrefs& store_;  // borrowed: the session owns both
     bool killed_ = false;
 };
-
-std::string MakeTempDir(const char* prefix) {
-    std::error_code ec;
-    const fs::path base = fs::temp_directory_path(ec);
-    if (ec) throw std::runtime_error("no temporary folder: " + ec.message());
-    std::string pattern = (base / (std::string(prefix) + "XXXXXX")).string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder under " + base.string());
-    return pattern;
-}
-
-// A content folder that is the real one except for Jsons/levels.json, which is the given
-// file: every entry is a symbolic link into the real folder, so nothing is copied.
-std::string MakeLevelsOverlay(const std::string& contentRoot, const std::string& levelsFile) {
-    std::error_code ec;
-    const fs::path levels = fs::absolute(levelsFile, ec);
-    if (ec || !fs::is_regular_file(levels, ec) || !std::ifstream(levels))
-        throw std::runtime_error("cannot read the level file " + levelsFile);
-    const fs::path real = fs::absolute(contentRoot, ec);
-    const fs::path overlay = MakeTempDir("mirabu-content-");
-    auto link = [&](const fs::path& target, const fs::path& at) {
-        fs::create_symlink(target, at, ec);
-        if (ec) throw std::runtime_error("cannot link " + at.string() + ": " + ec.message());
-    };
-    for (const auto& entry : fs::directory_iterator(real, ec))
-        if (entry.path().filename() != "Jsons") link(entry.path(), overlay / entry.path().filename());
-    fs::create_directory(overlay / "Jsons", ec);
-    for (const auto& entry : fs::directory_iterator(real / "Jsons", ec))
-        if (entry.path().filename() != "levels.json") link(entry.path(), overlay / "Jsons" / entry.path().filename());
-    link(levels, overlay / "Jsons" / "levels.json");
-    return overlay.string();
-}
-
-void RemoveTree(const std::string& path) {
-    if (path.empty()) return;
-    std::error_code ec;
-    fs::remove_all(path, ec);  // links are removed, never followed
-}
 
 }  // namespace
 

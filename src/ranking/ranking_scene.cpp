@@ -39,6 +39,8 @@ void RankingScene::onCreate() {
     loadingText = &element("loadingText");
     scrollUpButton = &element("scrollUpButton");
     scrollDownButton = &element("scrollDownButton");
+    for (host::Node* b : {scrollUpButton, scrollDownButton})
+        if (!b->button()) throw host::TemplateError("RankingScene element '" + b->name() + "' is not a button");
     scrollUpButton->setActive(false);
     scrollDownButton->setActive(false);
 }

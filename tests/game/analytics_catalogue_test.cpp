@@ -117,9 +117,14 @@ std::vector<Row> Catalogue() {
                  {"remainingGold", 555}}},
         // The boosters dialog hands its choice to the board; the board pays and reports
         // the counts after the booster: one more use, 80 coins less.
-        {"useBooster", EnterRandom,
+        {"useBooster",
          [](DirectorHost& h) {
-             h.game().ConfirmUsingBooster(2);
+             EnterRandom(h);
+             h.Tap(h.Find("GamePlayScene/hintsButton"));
+             Settle(h);
+         },
+         [](DirectorHost& h) {
+             h.Tap(h.Find("BoostersDialog/bombButton"));
              h.Seconds(1.2f);
          },
          Payload{{"usedBooster", 2}, {"currentLevel", 2}, {"currentReveal", 1}, {"currentBomb", 1},

@@ -37,6 +37,23 @@ std::string Initial(std::string_view name) {
     return out;
 }
 
+// Names longer than the name field are cut after whole characters and end in "...",
+// so they never run into the score.
+constexpr std::size_t kMaxNameCharacters = 18;
+
+std::string FittedName(const std::string& name) {
+    std::size_t characters = 0, cut = name.size();
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if ((static_cast<unsigned char>(name[i]) & 0xC0) == 0x80) continue;  // continuation byte
+        if (characters == kMaxNameCharacters - 1) cut = i;
+        if (++characters > kMaxNameCharacters) {
+            while (cut > 0 && name[cut - 1] == ' ') --cut;
+            return name.substr(0, cut) + "...";
+        }
+    }
+    return name;
+}
+
 // Placeholder colours, picked by the person's id so a person keeps their colour.
 constexpr std::uint32_t kPlaceholderColours[] = {0xFF8A3D, 0x5CC2FF, 0x7EE25A, 0xFF5E7E, 0xFFC83D, 0x9B7CFF};
 
@@ -91,7 +108,7 @@ void RankingRecord::SetFacebookUid(const std::string& infacebookUid) {
 
 void RankingRecord::ShowName(const std::string& name) {
     const std::string shown = name.empty() && isPlayer_ ? std::string("You") : name;
-    TextOf(*nameText).setText(shown);
+    TextOf(*nameText).setText(FittedName(shown));
     TextOf(*initialText_).setText(Initial(shown));
 }
 

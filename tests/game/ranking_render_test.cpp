@@ -25,7 +25,7 @@ TEST(RankingRender, FilledListInBothOrientations) {
         game.player().TakeFacebookFriendsReply(
             R"({"data": [{"id": "11", "name": "Amelia"}, {"id": "12", "name": "Bruno"}, {"id": "13", "name": "Chloé"},
                          {"id": "14", "name": "Dev"}, {"id": "15", "name": "Eun-ji"}, {"id": "16", "name": "Farid"},
-                         {"id": "17", "name": "Greta"}, {"id": "18", "name": "Hugo"}, {"id": "19", "name": "Ines"},
+                         {"id": "17", "name": "Greta Margarethe Lindqvist"}, {"id": "18", "name": "Hugo"}, {"id": "19", "name": "Ines"},
                          {"id": "20", "name": "Jonas"}, {"id": "21", "name": "Kiri"}, {"id": "22", "name": "Lena"}]})");
         game.fake.http.complete(game.fake.http.lastId(),
                                 R"({"mt": "gfsswg", "fss": {"11": 42, "12": 5, "13": 17, "14": 7, "15": 128,

@@ -113,10 +113,13 @@ TEST_F(RankingSceneTest, WaitsForTheListAndTheScoresThenBuildsSortedRows) {
 
 TEST_F(RankingSceneTest, AFailedScoreReplyListsEveryFriendAtZero) {
     Enter();
-    FriendsArrive(R"([{"id": "10", "name": "Ann"}])");
+    // Names that would run into the score are cut after whole characters.
+    FriendsArrive(R"([{"id": "10", "name": "Ann"}, {"id": "11", "name": "Émilie-Françoise Dûbois"},
+                      {"id": "12", "name": "Exactly18Character"}])");
     h.fake.http.complete(h.fake.http.lastId(), "", 500);
     h.Seconds(1.1f);
-    EXPECT_EQ(Rows(), (std::vector<std::string>{"You:0:1", "Ann:0:2"}));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"You:0:1", "Exactly18Character:0:2", "Émilie-Françoise...:0:3",
+                                                "Ann:0:4"}));
 }
 
 TEST_F(RankingSceneTest, AnEmptyFriendsListGivesTheOwnRowRankOne) {

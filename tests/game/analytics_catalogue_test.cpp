@@ -2,7 +2,7 @@
 // that reports it, with its keys in order and the values from the right source (the
 // player record's arcade values for menus and dialogs, the level on the board for
 // gameplay events, in random mode too). With the service off the same actions leave the
-// same footprint and send nothing.
+// same footprint and send nothing; the menu events keep their place around the sound.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,6 +11,7 @@
 
 #include "game/director_fixture.h"
 #include "levels/web_level.h"
+#include "menus/menu_links.h"
 
 namespace mirabu {
 namespace {
@@ -185,6 +186,37 @@ TEST(AnalyticsCatalogue, EachActionSendsItsEventOnceWithItsPayload) {
             EXPECT_EQ(sent, 1);
         }
         EXPECT_EQ(footprints[0], footprints[1]) << "the action changed with the service off";
+    }
+}
+
+// The main menu's page and our-games events go out before the button's sound, its rate
+// event after it.
+TEST(AnalyticsCatalogue, MenuEventsAndTheirSoundsInOrder) {
+    struct Case {
+        const char* button;
+        const char* event;
+        bool eventFirst;
+    };
+    for (const Case& c : {Case{"MainMenuScene/inviteButton", "inviteButtonPressed", true},
+                          Case{"MainMenuScene/rankingButton", "rateButtonPressed", false},
+                          Case{"MainMenuScene/ourGamesButton", "ourGamesButtonPressed", true}}) {
+        SCOPED_TRACE(c.event);
+        DirectorHost h(1080, 1920, Seed);
+        h.Frames(2);
+        Settle(h);
+        h.fake.analytics.events.clear();
+        // The events already sent when the first sound plays.
+        int sentAtSound = -1;
+        MenuLinks& links = *MenuLinks::Current();
+        links.PlaySfx = [&h, &sentAtSound, play = links.PlaySfx](const std::string& name, float weight) {
+            if (sentAtSound < 0) sentAtSound = int(h.fake.analytics.events.size());
+            play(name, weight);
+        };
+        h.Tap(h.Find(c.button));
+        ASSERT_FALSE(h.fake.analytics.events.empty());
+        EXPECT_EQ(h.fake.analytics.events.front().name, c.event);
+        EXPECT_EQ(sentAtSound, c.eventFirst ? 1 : 0);
+        EXPECT_EQ(h.fake.audio.played.size(), 1u);
     }
 }
 

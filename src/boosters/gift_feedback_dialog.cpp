@@ -8,6 +8,8 @@ namespace mirabu {
 void GiftFeedbackDialog::onCreate() {
     titleText = &element("titleText");
     descriptionText = &element("descriptionText");
+    if (!titleText->text() || !descriptionText->text())
+        throw host::TemplateError("GiftFeedbackDialog: titleText and descriptionText must be texts");
 }
 
 std::string GiftFeedbackDialog::TitleFor(int gold) { return gold <= 0 ? "Failed" : "Congratulations!"; }
@@ -19,8 +21,8 @@ std::string GiftFeedbackDialog::DescriptionFor(int gold) {
 
 void GiftFeedbackDialog::SetEarnedGold(int inEarnedGold) {
     earnedGold = inEarnedGold;
-    if (titleText && titleText->text()) titleText->text()->setText(TitleFor(earnedGold));
-    if (descriptionText && descriptionText->text()) descriptionText->text()->setText(DescriptionFor(earnedGold));
+    titleText->text()->setText(TitleFor(earnedGold));
+    descriptionText->text()->setText(DescriptionFor(earnedGold));
 }
 
 void GiftFeedbackDialog::OnCloseButtonPressed() {

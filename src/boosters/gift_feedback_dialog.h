@@ -1,4 +1,5 @@
-// The gift dialog shown after a free-coin claim, with the amount received.
+// The gift dialog that the director opens after a free-coin claim, with the amount
+// received; an amount of 0 or less reads as a failure.
 #pragma once
 
 #include <string>

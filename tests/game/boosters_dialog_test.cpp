@@ -17,8 +17,9 @@ constexpr float kFaded = BoostersDialog::kDisabledAlpha;
 
 // The game on the board of arcade level 1 (COWBOY), with `gold` coins, nothing bought.
 struct BoostersBoard {
-    explicit BoostersBoard(int gold = 800) {
+    explicit BoostersBoard(int gold = 800, int subLevel = 0) {
         h.Frames(2);
+        h.fake.prefs.setInt("currentArcadeSubLevel", subLevel);
         SetGold(gold);
         h.director().GoToGamePlayScene(1);
         h.Frames(2);
@@ -106,6 +107,19 @@ TEST(BoosterCatalogue, EachPriceIsExactlyWhatThePlayerRecordAsks) {
     }
 }
 
+TEST(BoosterCatalogue, AFreshPlayerAffordsThirteenReveals) {
+    BoostersBoard b;
+    Player& player = b.h.player();
+    int reveals = 0;
+    while (player.CanUseBooster(kBoosterReveal) && reveals < 20) {
+        player.SaveRevealCount(player.currentArcadeRevealCount() | (1 << reveals), 1);
+        ++reveals;
+    }
+    EXPECT_EQ(reveals, 13);
+    EXPECT_EQ(player.gold(), 20);
+    EXPECT_FALSE(player.CanUseBooster(kBoosterReveal));
+}
+
 TEST(BoostersDialog, PriceLabelsShowTheCatalogue) {
     BoostersBoard b;
     BoostersDialog& d = b.OpenHints();
@@ -182,18 +196,20 @@ TEST(BoostersDialog, EachBoosterGoesToTheBoardWhichClosesTheDialog) {
     struct Case {
         const char* button;
         int type;
+        int subLevelBefore;
         int goldAfter;
         int subLevel;
         int bombs;
     };
     const Case cases[] = {
-        {"bombButton", 2, 720, 0, 1},
-        {"showPicture1Button", 4, 680, 1, 0},
-        {"showPicture2Button", 5, 680, 2, 0},
+        {"bombButton", 2, 0, 720, 0, 1},
+        {"showPicture1Button", 4, 0, 680, 1, 0},
+        {"showPicture2Button", 5, 0, 680, 2, 0},
+        {"showPicture2Button", 5, 1, 680, 3, 0},  // the second word costs the full price again
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.button);
-        BoostersBoard b;
+        SCOPED_TRACE(std::string(c.button) + " after sub-level " + std::to_string(c.subLevelBefore));
+        BoostersBoard b(800, c.subLevelBefore);
         BoostersDialog& d = b.OpenHints();
         b.h.fake.audio.played.clear();
         b.h.Tap(*d.node().find(c.button));

@@ -94,15 +94,13 @@ void BoostersDialog::UseBooster(int boosterType) {
 }
 
 host::Task BoostersDialog::WaitForUseBooster(host::NodeHandle player) {
-    for (;;) {
-        host::Node* node = player.get();
-        Player* record = node ? node->behaviour<Player>() : nullptr;
-        if (!record) co_return;
-        if (!record->IsSyncing()) break;
-        co_await host::WaitSeconds{1.0f};
-    }
-    Player* record = player.get()->behaviour<Player>();
-    if (record->GotSyncError()) {
+    // Looked up afresh after every wait: the handle reads as gone once the record is.
+    auto record = [&player]() -> Player* {
+        host::Node* n = player.get();
+        return n ? n->behaviour<Player>() : nullptr;
+    };
+    while (record() && record()->IsSyncing()) co_await host::WaitSeconds{1.0f};
+    if (Player* p = record(); p && p->GotSyncError()) {
         closeButton->setActive(true);
         syncText->text()->setText("Synchronization failed");
     }

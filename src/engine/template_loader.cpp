@@ -116,7 +116,7 @@ std::vector<std::string> HandlerList(const Json& v, const std::string& where, co
     return out;
 }
 
-struct HandlerSpec {
+struct HandlerCall {
     std::string type;
     std::string handler;
     int argument = 0;
@@ -130,12 +130,12 @@ std::string Trim(std::string s) {
 }
 
 // "Type.Handler" or "Type.Handler(3)".
-HandlerSpec ParseHandler(const std::string& text, const std::string& where) {
-    HandlerSpec spec;
+HandlerCall ParseHandler(const std::string& text, const std::string& where) {
+    HandlerCall parsed;
     std::string s = Trim(text);
     std::size_t dot = s.find('.');
     if (dot == std::string::npos || dot == 0) Fail(where, "handler '" + text + "' must read Type.Handler");
-    spec.type = s.substr(0, dot);
+    parsed.type = s.substr(0, dot);
     std::string rest = s.substr(dot + 1);
     std::size_t open = rest.find('(');
     if (open != std::string::npos) {
@@ -144,12 +144,12 @@ HandlerSpec ParseHandler(const std::string& text, const std::string& where) {
         char* end = nullptr;
         long value = std::strtol(arg.c_str(), &end, 10);
         if (arg.empty() || *end != '\0') Fail(where, "handler '" + text + "' takes an integer argument");
-        spec.argument = int(value);
+        parsed.argument = int(value);
         rest = Trim(rest.substr(0, open));
     }
     if (rest.empty()) Fail(where, "handler '" + text + "' has no handler name");
-    spec.handler = rest;
-    return spec;
+    parsed.handler = rest;
+    return parsed;
 }
 
 }  // namespace
@@ -416,11 +416,11 @@ std::unique_ptr<host::Node> TemplateLoader::buildTemplate(std::string_view name,
 void TemplateLoader::bind(Build& build) {
     for (Pending& p : build.pending) {
         for (const std::string& text : p.handlers) {
-            HandlerSpec spec = ParseHandler(text, p.where);
-            const host::BehaviourType* type = registry_.find(spec.type);
-            if (!type) Fail(p.where, "unknown behaviour type '" + spec.type + "' in handler '" + text + "'");
-            auto h = type->handlers.find(spec.handler);
-            if (h == type->handlers.end()) Fail(p.where, "unknown handler '" + spec.type + "." + spec.handler + "'");
+            HandlerCall parsed = ParseHandler(text, p.where);
+            const host::BehaviourType* type = registry_.find(parsed.type);
+            if (!type) Fail(p.where, "unknown behaviour type '" + parsed.type + "' in handler '" + text + "'");
+            auto h = type->handlers.find(parsed.handler);
+            if (h == type->handlers.end()) Fail(p.where, "unknown handler '" + parsed.type + "." + parsed.handler + "'");
             const std::type_index* wanted = typeOf(*type);
             host::Behaviour* target = nullptr;
             host::Node* at = p.node;
@@ -432,10 +432,10 @@ void TemplateLoader::bind(Build& build) {
                     }
                 if (target) break;
             }
-            if (!target) Fail(p.where, "no element from here upwards carries a '" + spec.type + "' for '" + text + "'");
+            if (!target) Fail(p.where, "no element from here upwards carries a '" + parsed.type + "' for '" + text + "'");
             std::function<void(host::Behaviour&, int)> call = h->second;
             host::NodeHandle alive = target->node().handle();
-            int argument = spec.argument;
+            int argument = parsed.argument;
             // The behaviour lives as long as its node: the handle tells when it is gone.
             auto listener = [alive, target, call, argument] {
                 if (alive.get()) call(*target, argument);

@@ -208,6 +208,10 @@ struct Renderer::Impl {
     SDL_Renderer* sdl;        // borrowed
     host::Resources& resources;
     bool ttfReady = false;
+    // A software renderer gains from knowing which pixels are opaque or empty (copies
+    // without blending, skipped tiles); a GPU renderer blends for free, so the scan of
+    // every new raster's pixels is not worth its time there.
+    bool software = true;
     std::unordered_map<std::string, Raster> cache;
     std::unordered_map<host::NodeId, Memo> memos;
     std::map<std::tuple<bool, int, int>, TTF_Font*> fonts;  // (bold, pixels, outline) → owned
@@ -228,6 +232,8 @@ struct Renderer::Impl {
     SDL_Rect clipRect{};
 
     Impl(SDL_Renderer* r, host::Resources& res) : sdl(r), resources(res) {
+        SDL_RendererInfo info{};
+        software = SDL_GetRendererInfo(sdl, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) != 0;
         ttfReady = TTF_Init() == 0;
         if (!ttfReady) SDL_Log("renderer: the font library did not start: %s", TTF_GetError());
     }
@@ -346,7 +352,7 @@ struct Renderer::Impl {
         r.marginLeft = marginL;
         r.marginTop = marginT;
         r.bytes = 4LL * surface->w * surface->h;
-        classify(surface, r);
+        if (software) classify(surface, r);
         SDL_FreeSurface(surface);
         return r;
     }
@@ -709,8 +715,11 @@ struct Renderer::Impl {
             std::string look = "grad:";
             appendColor(look, shape.fill);
             appendColor(look, shape.fillBottom);
+            // On a GPU the rows are one pixel wide, stretched across: the same pixels for a
+            // fraction of the making, uploading and memory of a window-sized texture.
+            const int rowW = software ? pw : 1;
             Raster* r = acquire(memo.image, look, pw, ph, stats.imagesRasterised, [&] {
-                SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, pw, ph, 32, SDL_PIXELFORMAT_ARGB8888);
+                SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, rowW, ph, 32, SDL_PIXELFORMAT_ARGB8888);
                 if (s) {
                     for (int row = 0; row < ph; ++row) {
                         const float k = ph > 1 ? float(row) / float(ph - 1) : 0.0f;
@@ -720,12 +729,23 @@ struct Renderer::Impl {
                                          (Uint32(mixc(shape.fill.g, shape.fillBottom.g)) << 8) |
                                          Uint32(mixc(shape.fill.b, shape.fillBottom.b));
                         auto* line = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + row * s->pitch);
-                        std::fill(line, line + pw, v);
+                        std::fill(line, line + rowW, v);
                     }
                 }
                 return makeRaster(s, pw, ph, 0, 0);
             });
-            if (r) copy(*r, x, y, w, h, t);
+            if (!r) return;
+            if (software || r->texW == pw) {
+                copy(*r, x, y, w, h, t);
+                return;
+            }
+            // Placed on whole pixels at its nominal size, as copy() places a raster drawn
+            // at its own size.
+            Op op = copyOp(*r, t);
+            const float sx = std::abs(w - pw) <= 1.0f ? std::floor(x + (w - pw) * 0.5f + 0.5f) : x;
+            const float sy = std::abs(h - ph) <= 1.0f ? std::floor(y + (h - ph) * 0.5f + 0.5f) : y;
+            op.dst = SDL_FRect{sx, sy, std::abs(w - pw) <= 1.0f ? float(pw) : w, std::abs(h - ph) <= 1.0f ? float(ph) : h};
+            ops.push_back(op);
             return;
         }
         const host::Vec2 own = node.size();

@@ -494,11 +494,13 @@ int RunDesktop(const HostOptions& options) {
                 else log.line("desktop: screenshot failed: " + error);
             }
             if (drawn) SDL_RenderPresent(sdl);
+            audio.update();  // opens the sound device once its library has loaded
             if (!vsync || !drawn) {
                 const long long spare = frameInterval() - (monotonicNs() - now);
                 if (spare > 1000000) SDL_Delay(Uint32(spare / 1000000));
             }
-            if (++frames == 1 && firstFrameFile) std::ofstream(firstFrameFile) << monotonicNs() << "\n";
+            if (++frames == 1 && firstFrameFile)
+                std::ofstream(firstFrameFile) << monotonicNs() << "\n" << renderer.stats().cachedBytes << "\n";
         }
         SDL_StopTextInput();
         log.line("desktop: " + std::to_string(frames) + " frames, " + std::to_string(audio.played()) +

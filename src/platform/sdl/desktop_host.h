@@ -5,7 +5,9 @@
 //   MIRABU_DESKTOP_SCRIPT=FILE      feeds scripted input, one command a line, run between
 //                                   frames (see DesktopScript below);
 //   MIRABU_FIRST_FRAME_FILE=FILE    the host writes the monotonic clock (nanoseconds) at
-//                                   the first presented frame into FILE, for start-up timing.
+//                                   the first presented frame into FILE, for start-up timing,
+//                                   and on a second line the bytes of the textures the
+//                                   renderer then holds (4 per pixel, as drawn).
 #pragma once
 
 #include <string>

@@ -9,6 +9,7 @@
 #include "engine/engine.h"
 #include "game/director_fixture.h"
 #include "game/fakes.h"
+#include "game/scene_driver.h"
 #include "shell/game_config.h"
 #include "shell/game_run.h"
 
@@ -19,9 +20,7 @@ namespace {
 struct AdsHost {
     explicit AdsHost(std::string appId = "com.mirabu.game") {
         fake.device.appId = std::move(appId);
-        engine.emplace(engine::Backends{fake.prefs, fake.http, fake.audio, fake.input, fake.device, fake.activity,
-                                        fake.analytics, fake.hostAds, fake.adNetwork, fake.log},
-                       MIRABU_CONTENT_DIR, GameRun::Behaviours());
+        engine.emplace(scene_driver::BackendsOf(fake), MIRABU_CONTENT_DIR, GameRun::Behaviours());
         run = std::make_unique<GameRun>(engine->scene());
     }
     fakes::FakeInterstitial& Interstitial(AdsHelper& b) { return static_cast<fakes::FakeInterstitial&>(*b.interstitial); }

@@ -6,11 +6,11 @@
 
 #include <functional>
 #include <initializer_list>
-#include <span>
 #include <string>
 
 #include "engine/engine.h"
 #include "game/fakes.h"
+#include "game/scene_driver.h"
 #include "gameplay/game_play_scene.h"
 #include "player/player.h"
 #include "shell/app_director.h"
@@ -25,7 +25,7 @@ public:
     // `beforeStart` may change the fakes (window, platform, store) before the scene exists.
     explicit DirectorHost(int width = 1080, int height = 1920,
                           const std::function<void(fakes::FakeHost&)>& beforeStart = {})
-        : engine_(Backends(fake), MIRABU_CONTENT_DIR, GameRun::Behaviours()), run_(engine_.scene()) {
+        : engine_(scene_driver::BackendsOf(fake), MIRABU_CONTENT_DIR, GameRun::Behaviours()), run_(engine_.scene()) {
         GameConfig::ResetToDefaults();
         GlobalState::ResetForNewRun();
         fake.device.width = width;
@@ -49,10 +49,8 @@ public:
         return *n;
     }
 
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine_.frame(1.0f / 60.0f, {});
-    }
-    void Seconds(float s) { Frames(int(s * 60.0f + 0.5f)); }
+    void Frames(int n) { scene_driver::Frames(engine_, n); }
+    void Seconds(float s) { scene_driver::Seconds(engine_, s); }
 
     // One frame with these key edges and typed characters, then a quiet frame's input.
     void KeyFrame(std::initializer_list<host::Key> pressed, std::initializer_list<host::Key> released,
@@ -68,24 +66,13 @@ public:
     void Type(const std::string& text) { KeyFrame({}, {}, std::u32string(text.begin(), text.end())); }
 
     // A finger down and up on the centre of the node's rectangle, one frame each.
-    void Tap(const host::Node& n) {
-        const host::Rect r = n.worldRect();
-        const float x = float(fake.device.width) * 0.5f + r.cx, y = float(fake.device.height) * 0.5f - r.cy;
-        const engine::PointerEvent down{engine::PointerEvent::Type::Down, x, y, 0};
-        const engine::PointerEvent up{engine::PointerEvent::Type::Up, x, y, 0};
-        engine_.frame(1.0f / 60.0f, std::span(&down, 1));
-        engine_.frame(1.0f / 60.0f, std::span(&up, 1));
-    }
+    void Tap(const host::Node& n) { scene_driver::Tap(engine_, fake, n); }
 
     engine::Engine& engine() { return engine_; }
 
     fakes::FakeHost fake;
 
 private:
-    static engine::Backends Backends(fakes::FakeHost& f) {
-        return engine::Backends{f.prefs,     f.http,    f.audio,     f.input, f.device, f.activity,
-                                f.analytics, f.hostAds, f.adNetwork, f.log};
-    }
     engine::Engine engine_;
     GameRun run_;
 };

@@ -11,6 +11,7 @@
 
 #include "engine/engine.h"
 #include "game/fakes.h"
+#include "game/scene_driver.h"
 #include "gameplay/answer_slot.h"
 #include "gameplay/board_links.h"
 #include "gameplay/character_button.h"
@@ -32,7 +33,7 @@ inline std::string ReadFixture(const std::string& name) {
 class PlayBoard {
 public:
     explicit PlayBoard(int width = 1242, int height = 2208)
-        : engine_(Backends(fake_), MIRABU_CONTENT_DIR, GameRun::Behaviours()), run_(engine_.scene()) {
+        : engine_(scene_driver::BackendsOf(fake_), MIRABU_CONTENT_DIR, GameRun::Behaviours()), run_(engine_.scene()) {
         fake_.device.width = width;
         fake_.device.height = height;
         GlobalState::ResetForNewRun();
@@ -62,10 +63,8 @@ public:
         Frames(1);
     }
 
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine_.frame(1.0f / 60.0f, {});
-    }
-    void Seconds(float s) { Frames(int(s * 60.0f + 0.5f)); }
+    void Frames(int n) { scene_driver::Frames(engine_, n); }
+    void Seconds(float s) { scene_driver::Seconds(engine_, s); }
 
     // Presses the first free letter button showing `letter`, as a tap would.
     void Tap(char letter) {
@@ -116,11 +115,6 @@ public:
     host::Node& screenNode() { return *screenNode_; }
 
 private:
-    static engine::Backends Backends(fakes::FakeHost& f) {
-        return engine::Backends{f.prefs,     f.http,      f.audio, f.input, f.device, f.activity,
-                                f.analytics, f.hostAds,   f.adNetwork, f.log};
-    }
-
     fakes::FakeHost fake_;
     engine::Engine engine_;
     GameRun run_;

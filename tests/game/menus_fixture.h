@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <span>
 #include <string>
 #include <vector>
 
 #include "engine/engine.h"
 #include "game/fakes.h"
+#include "game/scene_driver.h"
 #include "menus/main_menu_scene.h"
 #include "menus/menu_links.h"
 #include "menus/top_bar.h"
@@ -23,7 +23,7 @@ namespace mirabu::menus_test {
 class MenuHost {
 public:
     explicit MenuHost(int width = 1242, int height = 2208)
-        : engine_(Backends(fake), MIRABU_CONTENT_DIR, GameRun::Behaviours()), run_(engine_.scene()) {
+        : engine_(scene_driver::BackendsOf(fake), MIRABU_CONTENT_DIR, GameRun::Behaviours()), run_(engine_.scene()) {
         GameConfig::ResetToDefaults();
         fake.device.width = width;
         fake.device.height = height;
@@ -59,19 +59,10 @@ public:
         Frames(1);
         return *b;
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine_.frame(1.0f / 60.0f, {});
-    }
-    void Seconds(float s) { Frames(int(s * 60.0f + 0.5f)); }
+    void Frames(int n) { scene_driver::Frames(engine_, n); }
+    void Seconds(float s) { scene_driver::Seconds(engine_, s); }
     // A finger down and up on the centre of the node's rectangle, one frame each.
-    void Tap(const host::Node& n) {
-        const host::Rect r = n.worldRect();
-        const float x = float(fake.device.width) * 0.5f + r.cx, y = float(fake.device.height) * 0.5f - r.cy;
-        const engine::PointerEvent down{engine::PointerEvent::Type::Down, x, y, 0};
-        const engine::PointerEvent up{engine::PointerEvent::Type::Up, x, y, 0};
-        engine_.frame(1.0f / 60.0f, std::span(&down, 1));
-        engine_.frame(1.0f / 60.0f, std::span(&up, 1));
-    }
+    void Tap(const host::Node& n) { scene_driver::Tap(engine_, fake, n); }
     // Changes the window; the ratios follow as the director's layout pass would set them.
     void Resize(int width, int height) {
         fake.device.width = width;
@@ -85,10 +76,6 @@ public:
     std::vector<std::string> calls;  // the director's side, in order
 
 private:
-    static engine::Backends Backends(fakes::FakeHost& f) {
-        return engine::Backends{f.prefs,     f.http,    f.audio,     f.input, f.device, f.activity,
-                                f.analytics, f.hostAds, f.adNetwork, f.log};
-    }
     engine::Engine engine_;
     GameRun run_;
 

@@ -7,6 +7,7 @@
 
 #include "engine/engine.h"
 #include "game/fakes.h"
+#include "game/scene_driver.h"
 #include "menus/main_menu_scene.h"
 #include "menus/top_bar.h"
 #include "player/player.h"
@@ -19,9 +20,7 @@ namespace {
 
 struct MenuFlow : ::testing::Test {
     fakes::FakeHost fake;
-    engine::Engine engine{engine::Backends{fake.prefs, fake.http, fake.audio, fake.input, fake.device, fake.activity,
-                                           fake.analytics, fake.hostAds, fake.adNetwork, fake.log},
-                          MIRABU_CONTENT_DIR, GameRun::Behaviours()};
+    engine::Engine engine{scene_driver::BackendsOf(fake), MIRABU_CONTENT_DIR, GameRun::Behaviours()};
     std::optional<GameRun> run;
     MainMenuScene* menu = nullptr;
     TopBar* bar = nullptr;
@@ -38,9 +37,7 @@ struct MenuFlow : ::testing::Test {
         ASSERT_NE(bar, nullptr);
     }
     void TearDown() override { GlobalState::ResetForNewRun(); }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.frame(1.0f / 60.0f, {});
-    }
+    void Frames(int n) { scene_driver::Frames(engine, n); }
     static host::Vec3 Full() { return {GlobalState::MinRatio, GlobalState::MinRatio, 1}; }
 };
 

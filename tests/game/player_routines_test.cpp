@@ -4,6 +4,7 @@
 
 #include "engine/engine.h"
 #include "game/fakes.h"
+#include "game/scene_driver.h"
 #include "levels/web_level.h"
 #include "player/player.h"
 #include "shell/game_config.h"
@@ -14,16 +15,12 @@ namespace {
 
 struct PlayerRoutinesTest : ::testing::Test {
     fakes::FakeHost fake;
-    engine::Engine engine{engine::Backends{fake.prefs, fake.http, fake.audio, fake.input, fake.device, fake.activity,
-                                           fake.analytics, fake.hostAds, fake.adNetwork, fake.log},
-                          MIRABU_CONTENT_DIR, GameRun::Behaviours()};
+    engine::Engine engine{scene_driver::BackendsOf(fake), MIRABU_CONTENT_DIR, GameRun::Behaviours()};
     GameRun run{engine.scene()};
 
     void SetUp() override { GameConfig::ResetToDefaults(); }
     void TearDown() override { GameConfig::ResetToDefaults(); }
-    void Seconds(float s) {
-        for (int i = 0, n = int(s * 60.0f + 0.5f); i < n; ++i) engine.frame(1.0f / 60.0f, {});
-    }
+    void Seconds(float s) { scene_driver::Seconds(engine, s); }
     Player& AddPlayer() {
         host::Node& node = engine.scene().root().createChild("player");
         Player& p = node.addBehaviour<Player>();

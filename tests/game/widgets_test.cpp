@@ -3,6 +3,7 @@
 
 #include "engine/engine.h"
 #include "game/fakes.h"
+#include "game/scene_driver.h"
 #include "host/particles.h"
 #include "shell/game_config.h"
 #include "shell/game_run.h"
@@ -13,15 +14,11 @@ namespace {
 
 struct WidgetsTest : ::testing::Test {
     fakes::FakeHost fake;
-    engine::Engine engine{engine::Backends{fake.prefs, fake.http, fake.audio, fake.input, fake.device, fake.activity,
-                                           fake.analytics, fake.hostAds, fake.adNetwork, fake.log},
-                          MIRABU_CONTENT_DIR, GameRun::Behaviours()};
+    engine::Engine engine{scene_driver::BackendsOf(fake), MIRABU_CONTENT_DIR, GameRun::Behaviours()};
     std::vector<std::string> calls;  // what happened, in order
 
     void SetUp() override { GameConfig::ResetToDefaults(); }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.frame(1.0f / 60.0f, {});
-    }
+    void Frames(int n) { scene_driver::Frames(engine, n); }
     host::Node& NewNode(const char* name) { return engine.scene().root().createChild(name); }
     // Records links as they are opened, so their order against the listeners shows.
     void WatchLinks() {

@@ -1,29 +1,16 @@
 #include "menus/confirm_reset_dialog.h"
 
+#include "menus/dialog_close.h"
 #include "shell/app_director.h"
-#include "shell/global_state.h"
 
 namespace mirabu {
 
-namespace {
-// Plays `sfx` and closes the open dialog (this one); the director to go on with, or
-// nullptr when the press is to be ignored.
-AppDirector* CloseWith(const char* sfx) {
-    if (!GlobalState::allowUserInput) return nullptr;
-    AppDirector* director = AppDirector::Instance();
-    if (!director) return nullptr;
-    director->PlaySfx(sfx, 1.0f);
-    director->CloseDialog();  // destroys the dialog: touch none of its members afterwards
-    return director;
-}
-}  // namespace
-
 void ConfirmResetDialog::OnYesButtonPressed() {
-    if (AppDirector* director = CloseWith("place")) director->ResetArcadeProgress();
+    if (AppDirector* director = CloseDialogWith("place")) director->ResetArcadeProgress();
 }
 
-void ConfirmResetDialog::OnNoButtonPressed() { CloseWith("pull-back"); }
+void ConfirmResetDialog::OnNoButtonPressed() { CloseDialogWith("pull-back"); }
 
-void ConfirmResetDialog::OnCloseButtonPressed() { CloseWith("pull-back"); }
+void ConfirmResetDialog::OnCloseButtonPressed() { CloseDialogWith("pull-back"); }
 
 }  // namespace mirabu

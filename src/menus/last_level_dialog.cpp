@@ -1,23 +1,12 @@
 #include "menus/last_level_dialog.h"
 
+#include "menus/dialog_close.h"
 #include "shell/app_director.h"
-#include "shell/global_state.h"
 
 namespace mirabu {
 
 namespace {
 constexpr int kRandomMode = 2;
-
-// Plays `sfx` and closes the open dialog (this one); the director to go on with, or
-// nullptr when the press is to be ignored.
-AppDirector* CloseWith(const char* sfx) {
-    if (!GlobalState::allowUserInput) return nullptr;
-    AppDirector* director = AppDirector::Instance();
-    if (!director) return nullptr;
-    director->PlaySfx(sfx, 1.0f);
-    director->CloseDialog();  // destroys the dialog: touch none of its members afterwards
-    return director;
-}
 }  // namespace
 
 void LastLevelDialog::onCreate() {
@@ -26,13 +15,13 @@ void LastLevelDialog::onCreate() {
 }
 
 void LastLevelDialog::OnRandomButtonPressed() {
-    if (AppDirector* director = CloseWith("place")) director->GoToGamePlayScene(kRandomMode);
+    if (AppDirector* director = CloseDialogWith("place")) director->GoToGamePlayScene(kRandomMode);
 }
 
 void LastLevelDialog::OnResetButtonPressed() {
-    if (AppDirector* director = CloseWith("place")) director->OpenConfirmResetDialog();
+    if (AppDirector* director = CloseDialogWith("place")) director->OpenConfirmResetDialog();
 }
 
-void LastLevelDialog::OnCloseButtonPressed() { CloseWith("pull-back"); }
+void LastLevelDialog::OnCloseButtonPressed() { CloseDialogWith("pull-back"); }
 
 }  // namespace mirabu

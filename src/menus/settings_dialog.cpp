@@ -4,12 +4,12 @@
 #include "host/prefs.h"
 #include "host/services.h"
 #include "menus/confirm_reset_dialog.h"
+#include "menus/dialog_close.h"
 #include "menus/last_level_dialog.h"
 #include "menus/rate_dialog.h"
 #include "menus/star_dialog.h"
 #include "shell/app_director.h"
 #include "shell/game_config.h"
-#include "shell/global_state.h"
 
 namespace mirabu {
 
@@ -47,13 +47,7 @@ void SettingsDialog::OnSoundOffButtonPressed() {
     if (AppDirector* director = AppDirector::Instance()) director->PlaySfx("place", 1.0f);
 }
 
-void SettingsDialog::OnCloseButtonPressed() {
-    if (!GlobalState::allowUserInput) return;
-    if (AppDirector* director = AppDirector::Instance()) {
-        director->PlaySfx("pull-back", 1.0f);
-        director->CloseDialog();  // destroys this dialog
-    }
-}
+void SettingsDialog::OnCloseButtonPressed() { CloseDialogWith("pull-back"); }
 
 void RegisterMenuDialogBehaviours(host::BehaviourRegistry& registry) {
     registry.add<SettingsDialog>("SettingsDialog")

@@ -115,6 +115,17 @@ std::pair<int, int> defaultWindowSize() {
     return {std::max(w, 180), std::max(h, 320)};
 }
 
+// The window's icon: the game's light bulb.
+void setWindowIcon(SDL_Window* window, const std::string& svgPath) {
+    if (SDL_RWops* rw = SDL_RWFromFile(svgPath.c_str(), "rb")) {
+        if (SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, 128, 128)) {
+            SDL_SetWindowIcon(window, s);
+            SDL_FreeSurface(s);
+        }
+        SDL_RWclose(rw);
+    }
+}
+
 bool saveWindow(SDL_Renderer* r, const std::string& path, std::string* error) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(r, &w, &h);
@@ -312,17 +323,6 @@ int RunDesktop(const HostOptions& options) {
         return 1;
     }
     SDL_SetWindowMinimumSize(window, 180, 320);
-    {
-        // The window's icon: the game's light bulb.
-        const std::string icon = options.contentRoot + "/ui/light-bulb.svg";
-        if (SDL_RWops* rw = SDL_RWFromFile(icon.c_str(), "rb")) {
-            if (SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, 128, 128)) {
-                SDL_SetWindowIcon(window, s);
-                SDL_FreeSurface(s);
-            }
-            SDL_RWclose(rw);
-        }
-    }
     SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!sdl) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC);
     if (!sdl) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
@@ -499,8 +499,12 @@ int RunDesktop(const HostOptions& options) {
                 const long long spare = frameInterval() - (monotonicNs() - now);
                 if (spare > 1000000) SDL_Delay(Uint32(spare / 1000000));
             }
-            if (++frames == 1 && firstFrameFile)
-                std::ofstream(firstFrameFile) << monotonicNs() << "\n" << renderer.stats().cachedBytes << "\n";
+            if (++frames == 1) {
+                if (firstFrameFile)
+                    std::ofstream(firstFrameFile) << monotonicNs() << "\n" << renderer.stats().cachedBytes << "\n";
+                // The icon is not part of the first frame: set once that frame shows.
+                setWindowIcon(window, contentRoot + "/ui/light-bulb.svg");
+            }
         }
         SDL_StopTextInput();
         log.line("desktop: " + std::to_string(frames) + " frames, " + std::to_string(audio.played()) +

@@ -149,21 +149,17 @@ host::TextureId FileResources::loadTexture(std::string_view name) {
     std::string base = root_ + "/" + std::string(name);
     host::TextureInfo info;
     info.name = std::string(name);
+    // The natural size is read from the file when first asked for (texture()): templates
+    // load every image they name, most of which the first screens never show.
     if (IsFile(base + ".svg")) {
         info.path = base + ".svg";
-        // The size sits in the root tag; a few kilobytes reach it even after a long prologue.
-        ImageSize s = SvgSize(ReadFile(info.path, 16384).value_or(""));
-        info.width = s.width;
-        info.height = s.height;
     } else if (IsFile(base + ".png")) {
         info.path = base + ".png";
-        ImageSize s = PngSize(ReadFile(info.path, 32).value_or(""));
-        info.width = s.width;
-        info.height = s.height;
     } else {
         return 0;
     }
     textures_.push_back(std::move(info));
+    sized_.push_back(false);
     host::TextureId id = host::TextureId(textures_.size());
     byName_.emplace(std::string(name), id);
     return id;
@@ -171,11 +167,21 @@ host::TextureId FileResources::loadTexture(std::string_view name) {
 
 const host::TextureInfo* FileResources::texture(host::TextureId id) const {
     if (id == 0 || id > textures_.size()) return nullptr;
-    return &textures_[id - 1];
+    host::TextureInfo& info = textures_[id - 1];
+    if (!sized_[id - 1]) {
+        sized_[id - 1] = true;
+        const bool svg = info.path.size() > 4 && info.path.compare(info.path.size() - 4, 4, ".svg") == 0;
+        // An SVG's size sits in the root tag; a few kilobytes reach it even after a long prologue.
+        const ImageSize size = svg ? SvgSize(ReadFile(info.path, 16384).value_or(""))
+                                   : PngSize(ReadFile(info.path, 32).value_or(""));
+        info.width = size.width;
+        info.height = size.height;
+    }
+    return &info;
 }
 
 host::SpriteId FileResources::createSprite(host::TextureId texture) {
-    if (!this->texture(texture)) return 0;
+    if (texture == 0 || texture > textures_.size()) return 0;  // not texture(): that reads the size
     host::SpriteId id = ++nextSprite_;
     sprites_.emplace(id, texture);
     return id;

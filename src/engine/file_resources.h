@@ -34,7 +34,9 @@ public:
 
 private:
     std::string root_;
-    std::vector<host::TextureInfo> textures_;                   // TextureId = index + 1
+    // TextureId = index + 1. Sizes are filled in on the first texture() call, hence mutable.
+    mutable std::vector<host::TextureInfo> textures_;
+    mutable std::vector<bool> sized_;  // parallel to textures_: the size was read
     std::map<std::string, host::TextureId, std::less<>> byName_;
     std::map<host::SpriteId, host::TextureId> sprites_;
     host::SpriteId nextSprite_ = 0;

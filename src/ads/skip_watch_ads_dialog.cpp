@@ -6,6 +6,7 @@
 #include "host/services.h"
 #include "player/player.h"
 #include "shell/app_director.h"
+#include "shell/dialog_close.h"
 #include "shell/global_state.h"
 
 namespace mirabu {
@@ -24,11 +25,7 @@ void SkipWatchAdsDialog::OnNoButtonClicked() {
 }
 
 void SkipWatchAdsDialog::OnWatchAdsButtonClicked() {
-    if (!GlobalState::allowUserInput) return;
-    AppDirector* director = AppDirector::Instance();
-    if (!director) return;
-    director->PlaySfx("place", 1.0f);
-    director->CloseDialog();
+    if (!CloseDialogWith("place")) return;
     if (GamePlayScene* screen = GamePlayScene::Instance()) screen->WatchAdsToSkip();
 }
 

@@ -7,6 +7,7 @@
 #include "gameplay/game_play_scene.h"
 #include "player/player.h"
 #include "shell/app_director.h"
+#include "shell/dialog_close.h"
 #include "shell/global_state.h"
 
 namespace mirabu {
@@ -106,13 +107,7 @@ host::Task BoostersDialog::WaitForUseBooster(host::NodeHandle player) {
     }
 }
 
-void BoostersDialog::OnCloseButtonPressed() {
-    if (!GlobalState::allowUserInput) return;
-    if (AppDirector* director = AppDirector::Instance()) {
-        director->PlaySfx("pull-back", 1.0f);
-        director->CloseDialog();  // destroys this dialog
-    }
-}
+void BoostersDialog::OnCloseButtonPressed() { CloseDialogWith("pull-back"); }
 
 void RegisterBoosterDialogBehaviours(host::BehaviourRegistry& registry) {
     registry.add<BoostersDialog>("BoostersDialog")

@@ -1,7 +1,6 @@
 #include "boosters/gift_feedback_dialog.h"
 
-#include "shell/app_director.h"
-#include "shell/global_state.h"
+#include "shell/dialog_close.h"
 
 namespace mirabu {
 
@@ -25,12 +24,6 @@ void GiftFeedbackDialog::SetEarnedGold(int inEarnedGold) {
     descriptionText->text()->setText(DescriptionFor(earnedGold));
 }
 
-void GiftFeedbackDialog::OnCloseButtonPressed() {
-    if (!GlobalState::allowUserInput) return;
-    if (AppDirector* director = AppDirector::Instance()) {
-        director->PlaySfx("pull-back", 1.0f);
-        director->CloseDialog();  // destroys this dialog
-    }
-}
+void GiftFeedbackDialog::OnCloseButtonPressed() { CloseDialogWith("pull-back"); }
 
 }  // namespace mirabu

@@ -4,11 +4,11 @@
 #include "host/prefs.h"
 #include "host/services.h"
 #include "menus/confirm_reset_dialog.h"
-#include "menus/dialog_close.h"
 #include "menus/last_level_dialog.h"
 #include "menus/rate_dialog.h"
 #include "menus/star_dialog.h"
 #include "shell/app_director.h"
+#include "shell/dialog_close.h"
 #include "shell/game_config.h"
 
 namespace mirabu {

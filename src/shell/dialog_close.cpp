@@ -1,4 +1,4 @@
-#include "menus/dialog_close.h"
+#include "shell/dialog_close.h"
 
 #include "shell/app_director.h"
 #include "shell/global_state.h"

@@ -1,4 +1,4 @@
-// The closing step shared by the menu dialogs' buttons.
+// The closing step shared by the dialogs' buttons.
 #pragma once
 
 namespace mirabu {

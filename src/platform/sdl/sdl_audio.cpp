@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
 #include <type_traits>
 
 namespace mirabu::platform {
@@ -65,10 +66,15 @@ int mixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f,
 }  // namespace
 
 SdlAudio::SdlAudio(std::string contentRoot) : contentRoot_(std::move(contentRoot)), api_(std::make_unique<MixerApi>()) {
-    loader_ = std::thread([this] {
+    auto load = [this] {
         if (!api_->load()) api_->library = nullptr;
         loaded_.store(true, std::memory_order_release);
-    });
+    };
+    try {
+        loader_ = std::thread(load);
+    } catch (const std::system_error&) {
+        load();  // no thread to spare: load it now
+    }
 }
 
 SdlAudio::~SdlAudio() {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "game/scene_driver.h"
 #include "platform/headless/headless_host.h"
 #include "shell/app_director.h"
 
@@ -14,10 +15,7 @@ namespace mirabu {
 namespace {
 
 TEST(DirectorRender, LoadingOverlayMainMenuAndDialogInBothOrientations) {
-    const char* keep = std::getenv("MIRABU_SCREENSHOT_DIR");
-    const std::filesystem::path dir =
-        keep ? std::filesystem::path(keep) : std::filesystem::temp_directory_path() / "mirabu-director-render";
-    std::filesystem::create_directories(dir);
+    const std::filesystem::path dir = scene_driver::ScreenshotDir("director-render");
     struct Size {
         int width, height;
     };

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "game/scene_driver.h"
 #include "game/director_fixture.h"
 #include "platform/render/renderer.h"
 
@@ -14,10 +15,7 @@ namespace mirabu {
 namespace {
 
 TEST(RankingRender, FilledListInBothOrientations) {
-    const char* keep = std::getenv("MIRABU_SCREENSHOT_DIR");
-    const std::filesystem::path dir =
-        keep ? std::filesystem::path(keep) : std::filesystem::temp_directory_path() / "mirabu-ranking-render";
-    std::filesystem::create_directories(dir);
+    const std::filesystem::path dir = scene_driver::ScreenshotDir("ranking-render");
     for (auto [w, h] : {std::pair{1080, 1920}, std::pair{1920, 1080}}) {
         director_test::DirectorHost game(w, h);
         game.Frames(2);

@@ -2,7 +2,10 @@
 // sixty a second, and taps on a node. The fixtures wrap these so tests read `h.Tap(...)`.
 #pragma once
 
+#include <cstdlib>
+#include <filesystem>
 #include <span>
+#include <string>
 
 #include "engine/engine.h"
 #include "game/fakes.h"
@@ -32,6 +35,16 @@ inline void Tap(engine::Engine& engine, const fakes::FakeHost& fake, const host:
     const engine::PointerEvent up{engine::PointerEvent::Type::Up, x, y, 0};
     engine.frame(1.0f / 60.0f, std::span(&down, 1));
     engine.frame(1.0f / 60.0f, std::span(&up, 1));
+}
+
+// Where a render test writes its pictures: MIRABU_SCREENSHOT_DIR when set (to keep them,
+// e.g. docs/screenshots), else a folder of its own under the system's temporary folder.
+inline std::filesystem::path ScreenshotDir(const std::string& test) {
+    const char* keep = std::getenv("MIRABU_SCREENSHOT_DIR");
+    const std::filesystem::path dir =
+        keep ? std::filesystem::path(keep) : std::filesystem::temp_directory_path() / ("mirabu-" + test);
+    std::filesystem::create_directories(dir);
+    return dir;
 }
 
 }  // namespace mirabu::scene_driver

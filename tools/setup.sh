@@ -1,6 +1,7 @@
 #!/bin/bash
 # Installs what building, playing and testing the game need on Debian 12, and only what is
 # missing: nothing is downloaded when everything is there. Uses sudo when not run as root.
+# Packages named as arguments are wanted too (./web.sh adds emscripten's).
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,7 @@ packages=(
     libcurl4-openssl-dev nlohmann-json3-dev
     libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
     xvfb xauth
+    "$@"
 )
 
 missing=()

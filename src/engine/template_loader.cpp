@@ -100,7 +100,9 @@ host::Color Colour(const Json& v, const std::string& where, const char* key) {
 void CheckKeys(const Json& obj, std::initializer_list<const char*> allowed, const std::string& where,
                const char* what) {
     if (!obj.is_object()) Fail(where, std::string("'") + what + "' must be an object");
-    for (auto& [k, v] : obj.items()) {
+    for (const auto& item : obj.items()) {
+        // A named copy, not a structured binding: lambdas capture those only from clang 16 on.
+        const std::string& k = item.key();
         bool known = std::any_of(allowed.begin(), allowed.end(), [&](const char* a) { return k == a; });
         if (!known) Fail(where, std::string("unknown key '") + k + "' in " + what);
     }

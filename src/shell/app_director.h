@@ -42,6 +42,7 @@ public:
     host::NodeHandle mainMenuScene;
     host::NodeHandle rankingScene;
     host::NodeHandle dialogCover;
+    host::NodeHandle toast;  // above every screen and dialog
 
     // --- Run time ---
     host::NodeHandle currentScene;   // none until the first switch
@@ -73,6 +74,11 @@ public:
     void ShareLevel(int shareLevel);
     void InviteFacebookFriends();
     void LogInFacebook();
+
+    // A short message that needs no answer (a link opened, a purchase failed): shown for
+    // a moment under the top bar, above screens and dialogs, and never in the way of a
+    // tap. A second message replaces the first.
+    void ShowToast(const std::string& text);
 
     // --- Sibling games ---
     void GetOurGames();

@@ -429,7 +429,7 @@ void AppDirector::GoToOurGameRandomly() {
     if (ourGameIds.empty()) return;
     host::Services& s = host();
     const int i = s.device.randomRange(0, int(ourGameIds.size()));
-    const std::string id = ourGameIds[std::size_t(i)];
+    const std::string id = ourGameIds[i];
     s.device.openUrl(GameConfig::StoreLinkFor(id));
     if (s.analytics.enabled()) {
         Player* player = Player::Instance();

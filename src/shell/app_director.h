@@ -16,6 +16,7 @@
 #include "host/routines.h"
 #include "host/templates.h"
 #include "host/ui.h"
+#include "shell/our_games.h"
 
 namespace mirabu {
 
@@ -52,7 +53,7 @@ public:
     bool needUpdateSize = false;     // a size change was seen; layout runs next frame
     float currentWidth = -1.0f;      // window size seen last, pixels
     float currentHeight = -1.0f;
-    std::vector<std::string> ourGameIds;  // sibling games, repeated by weight
+    OurGameList ourGameIds;  // sibling games with their weights
 
     // --- Screens ---
     void ShowLoadingScene(const std::string& textString);

@@ -518,6 +518,11 @@ void AppDirector::OpenSettingsDialog() {
     MoveInCurrentDialog();
 }
 
+void AppDirector::OpenMoveProgressDialog() {
+    CreateDialog("MoveProgressDialog");
+    MoveInCurrentDialog();
+}
+
 void AppDirector::OpenConfirmResetDialog() {
     CreateDialog("ConfirmResetDialog");
     MoveInCurrentDialog();
@@ -577,6 +582,8 @@ void AppDirector::ClaimFreeCoins() {
     player->ClaimFreeCoins();
     OpenGiftFeedbackDialog(player->gold() - before);
 }
+
+void AppDirector::ProgressReplaced() { UpdateSize(); }
 
 // ---------------------------------------------------------------------------------------
 

@@ -525,6 +525,11 @@ void AppDirector::OpenSettingsDialog() {
     MoveInCurrentDialog();
 }
 
+void AppDirector::OpenMoveProgressDialog() {
+    CreateDialog("MoveProgressDialog");
+    MoveInCurrentDialog();
+}
+
 void AppDirector::OpenConfirmResetDialog() {
     CreateDialog("ConfirmResetDialog");
     MoveInCurrentDialog();
@@ -584,6 +589,8 @@ void AppDirector::ClaimFreeCoins() {
     player->ClaimFreeCoins();
     OpenGiftFeedbackDialog(player->gold() - before);
 }
+
+void AppDirector::ProgressReplaced() { UpdateSize(); }
 
 // ---------------------------------------------------------------------------------------
 

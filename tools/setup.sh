@@ -1,7 +1,9 @@
 #!/bin/bash
 # Installs what building, playing and testing the game need on Debian 12, and only what is
 # missing: nothing is downloaded when everything is there. Uses sudo when not run as root.
-# Packages named as arguments are wanted too (./web.sh adds emscripten's).
+#   tools/setup.sh          what the game and its tests need
+#   tools/setup.sh fuzz     that, and clang with its sanitizer and libFuzzer runtimes
+#   tools/setup.sh PKG...   that, and these Debian packages (./web.sh names emscripten's)
 set -euo pipefail
 
 packages=(
@@ -10,8 +12,14 @@ packages=(
     libcurl4-openssl-dev nlohmann-json3-dev
     libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
     xvfb xauth
-    "$@"
 )
+for wanted in "$@"; do
+    if [ "$wanted" = fuzz ]; then
+        packages+=(clang libclang-rt-dev)
+    else
+        packages+=("$wanted")
+    fi
+done
 
 missing=()
 for p in "${packages[@]}"; do

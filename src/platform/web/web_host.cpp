@@ -132,10 +132,18 @@ struct WebHost::Window {
     }
 };
 
+// The debug log goes to the browser's console and to the driver.
+static LogSettings PageLog(Captures& captures) {
+    LogSettings s;
+    s.toStderr = true;
+    s.capture = [&captures](const std::string& l) { captures.log.push_back(l); };
+    return s;
+}
+
 // Everything the game runs on, built once the store has been read.
 struct WebHost::Game {
     Game(WebHost& owner, SDL_Renderer* sdl)
-        : log(LogSettings{true, {}, [&owner](const std::string& l) { owner.captures_.log.push_back(l); }}),
+        : log(PageLog(owner.captures_)),
           prefs(owner.options_.dataDir, &log, [] { mirabu_js_sync_store(); }),
           http({}, &log),
           audio(owner.options_.contentRoot, owner.captures_.sounds),
@@ -151,8 +159,12 @@ struct WebHost::Game {
         device.setClock(&DeviceServices::SystemClockMillis);
         device.setUrlOpener([&owner, this](const std::string& url) {
             owner.captures_.links.push_back(url);
-            if (DesktopUrlOpener::Allowed(url)) mirabu_js_open_url(url.c_str());
-            else log.line("links: not opened: " + url);
+            if (!DesktopUrlOpener::Allowed(url)) {
+                log.line("links: not opened: " + url);
+                return false;
+            }
+            mirabu_js_open_url(url.c_str());
+            return true;
         });
         analytics.setCapture([&owner](const std::string&, const host::AnalyticsPayload&, const std::string& line) {
             owner.captures_.events.push_back(line);

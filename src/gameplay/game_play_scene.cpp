@@ -38,6 +38,11 @@ constexpr int kButtonsPerRow = 7;
 constexpr float kButtonPitchX = 170.0f;
 constexpr float kButtonPitchY = 180.0f;
 constexpr float kZoom = 2.25f;
+// Side of a picture's frame before scaling; the picture sits inside with a margin. In
+// landscape the frames are drawn smaller, so the button rows above them stay clear.
+constexpr float kPictureSidePortrait = 540.0f;
+constexpr float kPictureSideLandscape = 460.0f;
+constexpr float kPictureMargin = 36.0f;
 constexpr int kSkipRevealMask = 0xFFFF;  // every slot of an answer up to sixteen letters
 
 const char* const kLevel2Line = "Is it sandwitch or sandwich?";
@@ -106,6 +111,7 @@ void GamePlayScene::onCreate() {
     loadingTexture = &element("loadingTexture");
     syncText = &element("syncText");
     clearedText = &element("clearedText");
+    punText = &element("punText");
     continueButton = &element("continueButton");
     endGameElement = &element("endGameElement");
     retrySyncButton = &element("retrySyncButton");
@@ -121,9 +127,9 @@ void GamePlayScene::onCreate() {
     if (!picture1->image() || !picture2->image() || !loadingTexture->image() || !foreground->image())
         throw host::TemplateError("GamePlayScene: picture1, picture2, loadingTexture and foreground need an image");
     if (!wordText1->text() || !wordText2->text() || !misspellingText->text() || !syncText->text() ||
-        !clearedText->text())
+        !clearedText->text() || !punText->text())
         throw host::TemplateError(
-            "GamePlayScene: wordText1, wordText2, misspellingText, syncText and clearedText need a text");
+            "GamePlayScene: wordText1, wordText2, misspellingText, syncText, clearedText and punText need a text");
     if (!clearedText->findBehaviour<UrlButton>())
         throw host::TemplateError("GamePlayScene: clearedText needs a UrlButton inside it");
     syncTextDefault_ = syncText->text()->text();
@@ -529,6 +535,11 @@ void GamePlayScene::PlayWonAnimationPart2(float delay) {
     const std::string full = WebLevel::GetSingleton().getFullAnswerOfLevel(currentLevel);
     if (currentGameMode == 1) SetText(clearedText, "Cleared!\n\nThe answer was\n\n" + full);
     else if (currentGameMode == 2) SetText(clearedText, "The answer was\n\n" + full + "\n\nCleared!");
+    // The pun explained: the words behind the two pictures, grown with the text above.
+    const std::string pun = PunString(WebLevel::GetSingleton().getWordOfLevelAtIndex(currentLevel, 0),
+                                      WebLevel::GetSingleton().getWordOfLevelAtIndex(currentLevel, 1));
+    SetText(punText, pun);
+    punText->setActive(!pun.empty());
     clearedText->text()->crossFadeAlpha(1.0f, 0.0f, true);
 
     host::TweenParams grow;
@@ -585,6 +596,11 @@ void GamePlayScene::OnRetrySyncButtonPressed() {
     SetText(syncText, syncTextDefault_);
     player->SyncPlayerInfos();
     startRoutine(WaitForWonArcade(*player));
+}
+
+std::string GamePlayScene::PunString(const std::string& word1, const std::string& word2) {
+    if (word1.empty() || word2.empty()) return "";
+    return word1 + " + " + word2;
 }
 
 void GamePlayScene::PlayStars() {
@@ -719,7 +735,7 @@ void GamePlayScene::OnRateButtonPressed() {
     });
     Links().PlaySfx("place", 1.0f);
     if (player) player->SaveRateMode(2);
-    host().device.openUrl(GameConfig::StoreLinkFor(host().device.applicationId()));
+    OpenLink(host(), GameConfig::StoreLinkFor(host().device.applicationId()));
 }
 
 void GamePlayScene::OnShareButtonPressed() {
@@ -1032,6 +1048,12 @@ void GamePlayScene::UpdateSize() {
         shareButton->setLocalPosition({W / 2 - 465 * WR, topRowY, 0});
         misspellingText->setLocalScale(Uniform(0.65f * MR));
         misspellingText->setLocalPosition({0, topRowY, 0});
+    }
+    const float side = GlobalState::IsVertical ? kPictureSidePortrait : kPictureSideLandscape;
+    for (host::Node* border : {pictureBorder1, pictureBorder2}) {
+        border->setSize({side, side});
+        host::Node* picture = border == pictureBorder1 ? picture1 : picture2;
+        picture->setSize({side - kPictureMargin, side - kPictureMargin});
     }
     pictureBorder1->setLocalScale(Uniform(s * z1));
     pictureBorder2->setLocalScale(Uniform(s * z2));

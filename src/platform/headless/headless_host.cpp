@@ -90,7 +90,8 @@ host::BehaviourRegistry HeadlessBehaviours() {
 // Members are destroyed in reverse order: the run first, then the engine, then services.
 struct HeadlessHost::Session {
     explicit Session(HeadlessHost& owner)
-        : log(LogSettings{false, {}, [&owner](const std::string& l) { owner.captures_.log.push_back(l); }}),
+        : log(LogSettings{owner.options_.verbose, {}, 0,
+                          [&owner](const std::string& l) { owner.captures_.log.push_back(l); }}),
           store(owner.dataDir_, &log),
           prefs(store),
           http({}, &log),
@@ -104,7 +105,10 @@ struct HeadlessHost::Session {
           ads(AdSettings::Parse(owner.options_.ads).value_or(AdSettings{}), &log) {
         device.setScreenSize([&owner] { return std::pair{owner.width_, owner.height_}; });
         device.setClock([&owner] { return owner.utcNowMillis(); });
-        device.setUrlOpener([&owner](const std::string& url) { owner.captures_.links.push_back(url); });
+        device.setUrlOpener([&owner](const std::string& url) {
+            owner.captures_.links.push_back(url);
+            return true;
+        });
         analytics.setCapture([&owner](const std::string&, const host::AnalyticsPayload&, const std::string& line) {
             owner.captures_.events.push_back(line);
         });

@@ -545,6 +545,11 @@ void AppDirector::OpenSettingsDialog() {
     MoveInCurrentDialog();
 }
 
+void AppDirector::OpenMoveProgressDialog() {
+    CreateDialog("MoveProgressDialog");
+    MoveInCurrentDialog();
+}
+
 void AppDirector::OpenConfirmResetDialog() {
     CreateDialog("ConfirmResetDialog");
     MoveInCurrentDialog();
@@ -604,6 +609,8 @@ void AppDirector::ClaimFreeCoins() {
     player->ClaimFreeCoins();
     OpenGiftFeedbackDialog(player->gold() - before);
 }
+
+void AppDirector::ProgressReplaced() { UpdateSize(); }
 
 // ---------------------------------------------------------------------------------------
 

@@ -100,6 +100,7 @@ public:
     void OpenHintsDialog(int availableBombs, bool picture1CanBeShown, bool picture2CanBeShown);
     void OpenGiftFeedbackDialog(int earnedGold);
     void OpenSettingsDialog();
+    void OpenMoveProgressDialog();
     void OpenConfirmResetDialog();
     void OpenLastLevelDialog();
     void OpenRateDialog();
@@ -117,6 +118,10 @@ public:
     void ResetArcadeProgress();
     host::Task WaitForResetArcadeProgress(host::NodeHandle player);
     void ClaimFreeCoins();
+    // The player record took progress from another device (the settings dialog, and so
+    // the move-progress dialog, opens only over the main menu): the menu is laid out
+    // again for the new level (the random-mode button).
+    void ProgressReplaced();
 
     // --- Queries for other screens and tests ---
     host::Node* CurrentSceneNode() const { return currentScene.get(); }

@@ -287,7 +287,14 @@ bool DesktopScript::Parse(const std::string& text, DesktopScript& out, std::stri
 }
 
 int RunDesktop(const HostOptions& options) {
+    const std::string dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
+    EnsureDir(dataDir);
+    // The terminal stays quiet: the log goes to the data folder, and to stderr only when
+    // asked for.
     LogSettings logSettings;
+    logSettings.toStderr = options.verbose;
+    logSettings.filePath = dataDir + "/" + std::string(kDebugLogFileName);
+    logSettings.rotateBytes = kDebugLogRotateBytes;
     DebugLog log(logSettings);
 
     std::optional<ScriptRunner> script;
@@ -348,8 +355,6 @@ int RunDesktop(const HostOptions& options) {
 
     const bool android = options.platform == host::Platform::Android;
     const std::string contentRoot = options.contentRoot;
-    const std::string dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
-    EnsureDir(dataDir);
     if (!options.server.empty()) {
         GameConfig::SetGameServerBaseUrl(options.server);
         GameConfig::ContentBaseUrl = options.server;

@@ -39,6 +39,11 @@ constexpr int kButtonsPerRow = 7;
 constexpr float kButtonPitchX = 170.0f;
 constexpr float kButtonPitchY = 180.0f;
 constexpr float kZoom = 2.25f;
+// Side of a picture's frame before scaling; the picture sits inside with a margin. In
+// landscape the frames are drawn smaller, so the button rows above them stay clear.
+constexpr float kPictureSidePortrait = 540.0f;
+constexpr float kPictureSideLandscape = 460.0f;
+constexpr float kPictureMargin = 36.0f;
 // A skip's reveal mask: every slot of the answer, however long. Bits 0 to 30 all set, the
 // value the player record also uses for "31 or more letters revealed".
 constexpr int kRevealEverySlot = std::numeric_limits<int>::max();
@@ -1057,6 +1062,12 @@ void GamePlayScene::UpdateSize() {
         shareButton->setLocalPosition({W / 2 - 465 * WR, topRowY, 0});
         misspellingText->setLocalScale(Uniform(0.65f * MR));
         misspellingText->setLocalPosition({0, topRowY, 0});
+    }
+    const float side = GlobalState::IsVertical ? kPictureSidePortrait : kPictureSideLandscape;
+    for (host::Node* border : {pictureBorder1, pictureBorder2}) {
+        border->setSize({side, side});
+        host::Node* picture = border == pictureBorder1 ? picture1 : picture2;
+        picture->setSize({side - kPictureMargin, side - kPictureMargin});
     }
     pictureBorder1->setLocalScale(Uniform(s * z1));
     pictureBorder2->setLocalScale(Uniform(s * z2));

@@ -5,6 +5,7 @@
 #include "host/services.h"
 #include "menus/confirm_reset_dialog.h"
 #include "menus/last_level_dialog.h"
+#include "menus/move_progress_dialog.h"
 #include "menus/rate_dialog.h"
 #include "menus/star_dialog.h"
 #include "shell/app_director.h"
@@ -49,11 +50,17 @@ void SettingsDialog::OnSoundOffButtonPressed() {
 
 void SettingsDialog::OnCloseButtonPressed() { CloseDialogWith("pull-back"); }
 
+void SettingsDialog::OnMoveProgressButtonPressed() {
+    if (AppDirector* director = CloseDialogWith("place")) director->OpenMoveProgressDialog();
+}
+
 void RegisterMenuDialogBehaviours(host::BehaviourRegistry& registry) {
     registry.add<SettingsDialog>("SettingsDialog")
         .handler("OnSoundOnButtonPressed", &SettingsDialog::OnSoundOnButtonPressed)
         .handler("OnSoundOffButtonPressed", &SettingsDialog::OnSoundOffButtonPressed)
-        .handler("OnCloseButtonPressed", &SettingsDialog::OnCloseButtonPressed);
+        .handler("OnCloseButtonPressed", &SettingsDialog::OnCloseButtonPressed)
+        .handler("OnMoveProgressButtonPressed", &SettingsDialog::OnMoveProgressButtonPressed);
+    RegisterMoveProgressDialog(registry);
     registry.add<ConfirmResetDialog>("ConfirmResetDialog")
         .handler("OnYesButtonPressed", &ConfirmResetDialog::OnYesButtonPressed)
         .handler("OnNoButtonPressed", &ConfirmResetDialog::OnNoButtonPressed)

@@ -23,6 +23,9 @@ public:
     void OnSoundOffButtonPressed();
     // Ignored while the input gate is closed; plays "pull-back" and closes the dialog.
     void OnCloseButtonPressed();
+    // Ignored while the input gate is closed; plays "place" and opens the move-progress
+    // dialog in this one's place.
+    void OnMoveProgressButtonPressed();
 
 protected:
     void onCreate() override;
@@ -33,7 +36,7 @@ private:
     void StoreMute(bool muted);
 };
 
-// Registers the settings, reset, last-level, rate and star dialogs.
+// Registers the settings, move-progress, reset, last-level, rate and star dialogs.
 void RegisterMenuDialogBehaviours(host::BehaviourRegistry& registry);
 
 }  // namespace mirabu

@@ -66,17 +66,10 @@ bool IsPlainVersionName(std::string_view version) {
     return true;
 }
 
-std::vector<std::string> PromotionListFromReply(const host::JsonDocument& reply, std::string_view ownAppId) {
-    std::vector<std::string> out;
-    host::JsonRef games = reply["ogs"];
-    const char* idKey = GameConfig::IsAmazonVariant(ownAppId) ? "id_amz" : "id_ggp";
-    for (std::size_t i = 0; i < games.count(); ++i) {
-        host::JsonRef game = games[i];
-        std::string id = game[idKey].text();
-        if (id == ownAppId) continue;
-        std::int32_t weight = ReadInt(game["w"]).value_or(0);
-        for (std::int32_t k = 0; k < weight; ++k) out.push_back(id);
-    }
+std::optional<OurGameList> PromotionListFromReply(const host::JsonDocument& reply, std::string_view ownAppId) {
+    OurGameList out;
+    if (!OurGameListFromReply(reply["ogs"], ownAppId, GameConfig::IsAmazonVariant(ownAppId), out))
+        return std::nullopt;
     return out;
 }
 

@@ -11,6 +11,7 @@
 #include "host/http.h"
 #include "host/json.h"
 #include "host/routines.h"
+#include "shell/our_games.h"
 
 namespace mirabu::server {
 
@@ -52,8 +53,9 @@ std::string FriendIdsField(const std::vector<std::string>& friendIds);
 bool IsPlainVersionName(std::string_view version);
 
 // The sibling games of a "gog" reply as promotion entries: "id_amz" for the Amazon
-// variant, "id_ggp" otherwise; the running app's own id skipped; each id entered "w"
-// times in array order.
-std::vector<std::string> PromotionListFromReply(const host::JsonDocument& reply, std::string_view ownAppId);
+// variant, "id_ggp" otherwise; the running app's own id skipped; each id entered with
+// weight "w", in array order (the rules of OurGameListFromReply). nullopt when the
+// weights add up to more than one draw can span.
+std::optional<OurGameList> PromotionListFromReply(const host::JsonDocument& reply, std::string_view ownAppId);
 
 }  // namespace mirabu::server

@@ -223,6 +223,38 @@ std::int32_t Player::startRandomLevel() {
     return level;
 }
 
+PlayerProgress Player::Progress() const {
+    PlayerProgress p;
+    p.gold = _gold;
+    p.score = _score;
+    p.rateMode = _rateMode;
+    p.arcadeLevel = _currentArcadeLevel;
+    p.arcadeSubLevel = _currentArcadeSubLevel;
+    p.arcadeBombCount = _currentArcadeBombCount;
+    p.arcadeRevealCount = _currentArcadeRevealCount;
+    p.randomLevel = _currentRandomLevel;
+    p.randomSubLevel = _currentRandomSubLevel;
+    p.randomBombCount = _currentRandomBombCount;
+    p.randomRevealCount = _currentRandomRevealCount;
+    return p;
+}
+
+void Player::TakeProgress(const PlayerProgress& p) {
+    _gold = p.gold;
+    _score = p.score;
+    _rateMode = p.rateMode;
+    _currentArcadeLevel = p.arcadeLevel;
+    _currentArcadeSubLevel = p.arcadeSubLevel;
+    _currentArcadeBombCount = p.arcadeBombCount;
+    _currentArcadeRevealCount = p.arcadeRevealCount;
+    _currentRandomLevel = p.randomLevel;
+    _currentRandomSubLevel = p.randomSubLevel;
+    _currentRandomBombCount = p.randomBombCount;
+    _currentRandomRevealCount = p.randomRevealCount;
+    saveStates();
+    UpdateGoldToListeners();
+}
+
 bool Player::CanUseBooster(std::int32_t boosterType) const {
     switch (boosterType) {
         case 1: return _gold >= kRevealPrice;

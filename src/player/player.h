@@ -17,6 +17,7 @@
 #include "host/services.h"
 #include "host/templates.h"
 #include "host/ui.h"
+#include "player/progress_code.h"
 
 namespace mirabu {
 
@@ -92,6 +93,11 @@ public:
     void ResetArcadeProgress();
     void SaveRateMode(std::int32_t inrateMode);
     void ClaimFreeCoins();
+    // The progress that a progress code carries, and taking one from another device: coins,
+    // score, rate mode and both modes' values replaced; save; tell. The free-coin clock,
+    // the claim counter and the server identity belong to this device and stay.
+    PlayerProgress Progress() const;
+    void TakeProgress(const PlayerProgress& progress);
     // Is a free-coin claim offered now (now > freeGoldRegenCounter)?
     bool IsFreeCoinClaimOffered() const;
 

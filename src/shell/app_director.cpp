@@ -27,6 +27,7 @@
 #include "shell/global_state.h"
 #include "shell/loading_scene.h"
 #include "shell/our_games.h"
+#include "shell/toast.h"
 
 namespace mirabu {
 
@@ -93,6 +94,7 @@ void AppDirector::onStart() {
     host::Node& ranking = scene().instantiate("RankingScene", node());
     ranking.setActive(false);
     rankingScene = ranking.handle();
+    toast = scene().instantiate("Toast", node()).handle();
 
     ShowLoadingScene("Loading...");
 
@@ -384,6 +386,7 @@ void AppDirector::UpdateSize() {
         loading->setLocalPosition({0, 0, 1});
         if (BasicUI* ui = loading->behaviour<BasicUI>()) ui->UpdateSize();
     }
+    if (Toast* t = BehaviourOf<Toast>(toast)) t->UpdateSize();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -406,6 +409,10 @@ void AppDirector::InviteFacebookFriends() { host().device.openUrl(GameConfig::Fa
 
 void AppDirector::LogInFacebook() { ShowLoadingScene("Connecting..."); }
 
+void AppDirector::ShowToast(const std::string& text) {
+    if (Toast* t = BehaviourOf<Toast>(toast)) t->Show(text);
+}
+
 // ---------------------------------------------------------------------------------------
 // Sibling games
 
@@ -426,7 +433,7 @@ void AppDirector::GoToOurGameRandomly() {
     if (ourGameIds.empty()) return;
     host::Services& s = host();
     const int i = s.device.randomRange(0, int(ourGameIds.size()));
-    const std::string id = ourGameIds[std::size_t(i)];
+    const std::string id = ourGameIds[i];
     s.device.openUrl(GameConfig::StoreLinkFor(id));
     if (s.analytics.enabled()) {
         Player* player = Player::Instance();
@@ -522,6 +529,11 @@ void AppDirector::OpenSettingsDialog() {
     MoveInCurrentDialog();
 }
 
+void AppDirector::OpenMoveProgressDialog() {
+    CreateDialog("MoveProgressDialog");
+    MoveInCurrentDialog();
+}
+
 void AppDirector::OpenConfirmResetDialog() {
     CreateDialog("ConfirmResetDialog");
     MoveInCurrentDialog();
@@ -582,11 +594,14 @@ void AppDirector::ClaimFreeCoins() {
     OpenGiftFeedbackDialog(player->gold() - before);
 }
 
+void AppDirector::ProgressReplaced() { UpdateSize(); }
+
 // ---------------------------------------------------------------------------------------
 
 void RegisterShellBehaviours(host::BehaviourRegistry& registry) {
     registry.add<AppDirector>("AppDirector");
     registry.add<LoadingScene>("LoadingScene").handler("OnLoginButtonPressed", &LoadingScene::OnLoginButtonPressed);
+    registry.add<Toast>("Toast");
 }
 
 }  // namespace mirabu

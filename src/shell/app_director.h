@@ -16,6 +16,7 @@
 #include "host/routines.h"
 #include "host/templates.h"
 #include "host/ui.h"
+#include "shell/our_games.h"
 
 namespace mirabu {
 
@@ -41,6 +42,7 @@ public:
     host::NodeHandle mainMenuScene;
     host::NodeHandle rankingScene;
     host::NodeHandle dialogCover;
+    host::NodeHandle toast;  // above every screen and dialog
 
     // --- Run time ---
     host::NodeHandle currentScene;   // none until the first switch
@@ -51,7 +53,7 @@ public:
     bool needUpdateSize = false;     // a size change was seen; layout runs next frame
     float currentWidth = -1.0f;      // window size seen last, pixels
     float currentHeight = -1.0f;
-    std::vector<std::string> ourGameIds;  // sibling games, repeated by weight
+    OurGameList ourGameIds;  // sibling games with their weights
 
     // --- Screens ---
     void ShowLoadingScene(const std::string& textString);
@@ -73,6 +75,11 @@ public:
     void InviteFacebookFriends();
     void LogInFacebook();
 
+    // A short message that needs no answer (a link opened, a purchase failed): shown for
+    // a moment under the top bar, above screens and dialogs, and never in the way of a
+    // tap. A second message replaces the first.
+    void ShowToast(const std::string& text);
+
     // --- Sibling games ---
     void GetOurGames();
     host::Task WaitForGetOurGames(host::HttpRequest request);
@@ -82,6 +89,7 @@ public:
     void OpenHintsDialog(int availableBombs, bool picture1CanBeShown, bool picture2CanBeShown);
     void OpenGiftFeedbackDialog(int earnedGold);
     void OpenSettingsDialog();
+    void OpenMoveProgressDialog();
     void OpenConfirmResetDialog();
     void OpenLastLevelDialog();
     void OpenRateDialog();
@@ -99,6 +107,10 @@ public:
     void ResetArcadeProgress();
     host::Task WaitForResetArcadeProgress(host::NodeHandle player);
     void ClaimFreeCoins();
+    // The player record took progress from another device (the settings dialog, and so
+    // the move-progress dialog, opens only over the main menu): the menu is laid out
+    // again for the new level (the random-mode button).
+    void ProgressReplaced();
 
     // --- Queries for other screens and tests ---
     host::Node* CurrentSceneNode() const { return currentScene.get(); }

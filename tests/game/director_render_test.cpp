@@ -56,6 +56,11 @@ TEST(DirectorRender, LoadingOverlayMainMenuAndDialogInBothOrientations) {
         director->OpenSkipWatchAdsDialog();
         host.frames(40);
         shot("skip-offer");
+
+        // The toast over the open dialog, after its fade-in.
+        director->ShowToast("Opened in your browser");
+        host.frames(20);
+        shot("toast");
     }
 }
 

@@ -45,9 +45,15 @@ TEST(GameServerWire, SiblingGamesByWeightAndVariant) {
         {"w": 0, "id_amz": "com.mirabu.amazon.c", "id_ggp": "com.mirabu.c"},
         {"w": -3, "id_amz": "com.mirabu.amazon.d", "id_ggp": "com.mirabu.d"},
         {"w": 1, "id_amz": "com.mirabu.amazon.e", "id_ggp": "com.mirabu.e"}]})");
-    EXPECT_EQ(server::PromotionListFromReply(reply, "com.mirabu.self"),
+    auto ids = [](const std::optional<OurGameList>& list) {
+        std::vector<std::string> out;
+        if (list)
+            for (const auto& e : list->entries()) out.insert(out.end(), std::size_t(e.weight), e.id);
+        return out;
+    };
+    EXPECT_EQ(ids(server::PromotionListFromReply(reply, "com.mirabu.self")),
               (std::vector<std::string>{"com.mirabu.a", "com.mirabu.a", "com.mirabu.e"}));
-    EXPECT_EQ(server::PromotionListFromReply(reply, "com.mirabu.amazon.self"),
+    EXPECT_EQ(ids(server::PromotionListFromReply(reply, "com.mirabu.amazon.self")),
               (std::vector<std::string>{"com.mirabu.amazon.a", "com.mirabu.amazon.a", "com.mirabu.amazon.e"}));
 }
 

@@ -155,11 +155,11 @@ TEST(OurGames, ReplyIsJudgedByItsBodyNotItsStatus) {
         SCOPED_TRACE(good);
         DirectorHost h;
         h.Frames(1);
-        const std::vector<std::string> builtIn = h.director().ourGameIds;
+        const std::vector<std::string> builtIn = Expand(h.director().ourGameIds);
         h.fake.http.complete(h.fake.http.lastId(),
                              good ? R"({"mt":"gog","ogs":[{"w":1,"id_ggp":"com.other.game"}]})" : "<html>500</html>", 500);
         h.Seconds(1.5f);
-        EXPECT_EQ(h.director().ourGameIds, good ? std::vector<std::string>{"com.other.game"} : builtIn);
+        EXPECT_EQ(Expand(h.director().ourGameIds), good ? std::vector<std::string>{"com.other.game"} : builtIn);
     }
 }
 

@@ -1,6 +1,8 @@
 #!/bin/bash
 # Installs what building, playing and testing the game need on Debian 12, and only what is
 # missing: nothing is downloaded when everything is there. Uses sudo when not run as root.
+#   tools/setup.sh          what the game and its tests need
+#   tools/setup.sh fuzz     that, and clang with its sanitizer and libFuzzer runtimes
 set -euo pipefail
 
 packages=(
@@ -10,6 +12,9 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
     xvfb xauth
 )
+if [ "${1:-}" = fuzz ]; then
+    packages+=(clang libclang-rt-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -100,7 +100,8 @@ host::Color Colour(const Json& v, const std::string& where, const char* key) {
 void CheckKeys(const Json& obj, std::initializer_list<const char*> allowed, const std::string& where,
                const char* what) {
     if (!obj.is_object()) Fail(where, std::string("'") + what + "' must be an object");
-    for (auto& [k, v] : obj.items()) {
+    for (auto& item : obj.items()) {
+        const std::string& k = item.key();  // a named reference: lambdas may not capture bindings
         bool known = std::any_of(allowed.begin(), allowed.end(), [&](const char* a) { return k == a; });
         if (!known) Fail(where, std::string("unknown key '") + k + "' in " + what);
     }
@@ -192,7 +193,8 @@ const std::type_index* TemplateLoader::typeOf(const host::BehaviourType& type) {
     // A type filled in by hand may not say what class it makes: one probe instance tells.
     std::unique_ptr<host::Behaviour> probe = type.make();
     if (!probe) return nullptr;
-    auto it = types_.emplace(type.name, std::type_index(typeid(*probe))).first;
+    const host::Behaviour& made = *probe;
+    auto it = types_.emplace(type.name, std::type_index(typeid(made))).first;
     return &it->second;
 }
 
@@ -426,7 +428,7 @@ void TemplateLoader::bind(Build& build) {
             host::Node* at = p.node;
             for (; at && !target; at = at->parent()) {
                 for (auto& b : at->behaviours())
-                    if (wanted && std::type_index(typeid(*b)) == *wanted) {
+                    if (const host::Behaviour& behaviour = *b; wanted && std::type_index(typeid(behaviour)) == *wanted) {
                         target = b.get();
                         break;
                     }

@@ -33,10 +33,6 @@ std::string NumberText(const Tree& t) {
     return Dump(t);  // shortest text that reads back as the same double
 }
 
-// Deeper than this, a text is refused: reading a value as text (and dumping it) recurses
-// once per level, and a reply nested a million levels deep would overflow the stack.
-constexpr int kMaxDepth = 512;
-
 // The deepest nesting of arrays and objects in the text, counting brackets outside strings.
 bool NestingWithinLimit(std::string_view text) {
     int depth = 0;
@@ -49,7 +45,7 @@ bool NestingWithinLimit(std::string_view text) {
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
-            if (++depth > kMaxDepth) return false;
+            if (++depth > kJsonMaxDepth) return false;
         } else if (c == ']' || c == '}') {
             --depth;
         }
@@ -62,6 +58,7 @@ bool NestingWithinLimit(std::string_view text) {
 struct JsonDocument::Impl {
     Tree tree;
     bool valid = false;
+    JsonFailure failure = JsonFailure::NotJson;
 };
 
 bool JsonRef::exists() const { return node_ != nullptr; }
@@ -120,13 +117,17 @@ JsonDocument& JsonDocument::operator=(JsonDocument&&) noexcept = default;
 
 JsonDocument JsonDocument::Parse(std::string_view text) {
     JsonDocument doc;
-    if (!NestingWithinLimit(text)) return doc;
+    if (!NestingWithinLimit(text)) {
+        doc.impl_->failure = JsonFailure::TooDeep;
+        return doc;
+    }
     try {
         // allow_exceptions = false: a syntax error gives a "discarded" value instead.
         Tree parsed = Tree::parse(text.begin(), text.end(), nullptr, false);
         if (!parsed.is_discarded()) {
             doc.impl_->tree = std::move(parsed);
             doc.impl_->valid = true;
+            doc.impl_->failure = JsonFailure::None;
         }
     } catch (const std::exception&) {
         // Anything the parser still throws (allocation) leaves the document invalid.
@@ -134,7 +135,61 @@ JsonDocument JsonDocument::Parse(std::string_view text) {
     return doc;
 }
 
+JsonDocument::ArrayScan JsonDocument::ScanArrayMember(
+    std::string_view text, std::string_view key, const std::function<void(std::size_t, JsonRef)>& visit) {
+    ArrayScan scan;
+    if (!NestingWithinLimit(text)) {
+        scan.failure = JsonFailure::TooDeep;
+        return scan;
+    }
+    // Depths as the parser reports them: the top-level value is at 0, its members' keys and
+    // values at 1, the elements of a member array at 2.
+    bool keyIsWanted = false;  // the last key of the top-level object is `key`
+    bool inWanted = false;     // inside the wanted array, at its own level
+    std::size_t index = 0;
+    auto callback = [&](int depth, Tree::parse_event_t event, Tree& parsed) -> bool {
+        using E = Tree::parse_event_t;
+        if (depth == 0 && event == E::object_start) scan.rootIsObject = true;
+        if (depth == 1 && event == E::key) {
+            keyIsWanted = scan.rootIsObject && parsed.is_string() && parsed.get_ref<const std::string&>() == key;
+            if (keyIsWanted) ++scan.members;
+            return true;
+        }
+        if (depth == 1 && event == E::array_start && keyIsWanted) {
+            inWanted = true;
+            index = 0;
+            ++scan.arrays;
+            return true;
+        }
+        if (depth == 1 && event == E::array_end && inWanted) {
+            inWanted = false;
+            scan.elements = index;
+            return true;
+        }
+        if (depth == 1 && (event == E::value || event == E::object_end)) keyIsWanted = false;
+        if (inWanted && depth == 2 && (event == E::value || event == E::object_end || event == E::array_end)) {
+            visit(index++, JsonRef(&parsed));
+            return false;  // dropped: the array never holds more than the element being read
+        }
+        return true;
+    };
+    try {
+        Tree parsed = Tree::parse(text.begin(), text.end(), callback, false);
+        scan.failure = parsed.is_discarded() ? JsonFailure::NotJson : JsonFailure::None;
+    } catch (const std::exception&) {
+        scan.failure = JsonFailure::NotJson;
+    }
+    if (scan.failure != JsonFailure::None) {
+        scan.rootIsObject = false;
+        scan.members = scan.arrays = 0;
+        scan.elements = 0;
+    }
+    return scan;
+}
+
 bool JsonDocument::valid() const { return impl_ && impl_->valid; }
+
+JsonFailure JsonDocument::failure() const { return impl_ ? impl_->failure : JsonFailure::NotJson; }
 
 JsonRef JsonDocument::root() const {
     return valid() ? JsonRef(&impl_->tree) : JsonRef();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,6 +12,17 @@
 namespace mirabu::host {
 
 class JsonDocument;
+
+// Why a text gave no document.
+enum class JsonFailure {
+    None,     // it parsed
+    NotJson,  // a syntax error, or the reader ran out of memory
+    TooDeep,  // arrays and objects nested deeper than kJsonMaxDepth
+};
+
+// Deeper than this, a text is refused: reading a value as text (and dumping it) recurses
+// once per level, and a text nested a million levels deep would overflow the stack.
+inline constexpr int kJsonMaxDepth = 512;
 
 // A borrowed view into a document; valid while the document lives and is not reparsed.
 class JsonRef {
@@ -47,10 +59,27 @@ public:
     // Parses the text; a text that is not JSON gives a document whose root does not exist.
     static JsonDocument Parse(std::string_view text);
     bool valid() const;
+    JsonFailure failure() const;  // None for a valid document
     JsonRef root() const;
     JsonRef operator[](std::string_view key) const { return root()[key]; }
     JsonRef operator[](std::size_t index) const { return root()[index]; }
     JsonRef operator[](int index) const { return root()[index]; }
+
+    // For a file too large to hold as one tree: reads the array member `key` of the text's
+    // top-level object one element at a time. Each element is handed to `visit` with its
+    // index (from 0) as a view that is valid only during the call, then dropped; the rest
+    // of the document is read as Parse reads it. A member `key` that is not an array is
+    // not visited. When the text does not parse, elements before the fault may have been
+    // visited already: only a result without failure means the whole text was read.
+    struct ArrayScan {
+        JsonFailure failure = JsonFailure::None;
+        bool rootIsObject = false;
+        int members = 0;          // members `key` of the top-level object, arrays or not
+        int arrays = 0;           // ... of them arrays, whose elements were visited
+        std::size_t elements = 0;  // elements of the last such array
+    };
+    static ArrayScan ScanArrayMember(std::string_view text, std::string_view key,
+                                     const std::function<void(std::size_t index, JsonRef element)>& visit);
 
 private:
     struct Impl;

@@ -1,107 +1,148 @@
 #include "levels/level_checker.h"
 
-#include <map>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "host/json.h"
-#include "levels/web_level.h"
 
 namespace mirabu {
 
 namespace {
 
-// The code points of a UTF-8 text, each as its own byte sequence.
-std::vector<std::string> Characters(std::string_view text) {
-    std::vector<std::string> out;
-    for (std::size_t i = 0; i < text.size();) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 1;
-        out.emplace_back(text.substr(i, len));
-        i += len;
-    }
-    return out;
+// Where a word was first drawn, and by which drawing.
+struct FirstUse {
+    std::int32_t level = 0;
+    int picture = 0;   // 1 or 2
+    std::string drawing;
+};
+
+std::string PictureName(std::int32_t level, int index) {
+    return "mrb-lvl-" + std::to_string(level) + "-" + std::to_string(index);
 }
 
-bool IsAsciiLetter(const std::string& ch) {
-    return ch.size() == 1 && ((ch[0] >= 'a' && ch[0] <= 'z') || (ch[0] >= 'A' && ch[0] <= 'Z'));
-}
+class Checker {
+public:
+    Checker(const PictureIdentity& pictures, bool comparePictures)
+        : pictures_(pictures), comparePictures_(comparePictures) {}
 
-std::string OtherCase(const std::string& ch) {
-    char c = ch[0];
-    return std::string(1, c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : char(c - 'A' + 'a'));
-}
+    void Level(std::int32_t level, const host::JsonRef& record) {
+        auto fault = [&](std::string message) { faults_.push_back({level, std::move(message)}); };
+        if (!record.isObject()) {
+            fault("the level record is missing");
+            return;
+        }
+        for (const char* member : {"ans", "avc", "words"})
+            if (!record.has(member)) fault(std::string("the record has no \"") + member + "\"");
 
-void CheckLevel(const WebLevel& catalogue, const host::JsonRef& record, std::int32_t level,
-                const std::function<bool(const std::string&)>& pictureExists, std::vector<LevelFault>& faults) {
-    auto fault = [&](std::string message) { faults.push_back({level, std::move(message)}); };
-    if (!record.isObject()) {
-        fault("the level record is missing");
-        return;
-    }
-    for (const char* member : {"ans", "avc", "words"})
-        if (!record.has(member)) fault(std::string("the record has no \"") + member + "\"");
+        // The texts as the catalogue reads them (a missing member reads as "").
+        const std::string answer = record["ans"].text();
+        const std::string tiles = record["avc"].text();
+        const host::JsonRef words = record["words"];
+        const std::string word1 = words[std::size_t(0)].text(), word2 = words[std::size_t(1)].text();
+        for (std::string& message : LevelRuleFaults({answer, tiles, word1, word2})) fault(std::move(message));
 
-    const std::string answer = catalogue.getAnswerOfLevel(level);
-    const std::vector<std::string> answerLetters = Characters(answer);
-    const std::vector<std::string> tiles = Characters(catalogue.getAvailableCharactersOfLevel(level));
+        const std::string key = AnswerKey(answer);
+        if (!key.empty()) {
+            auto [it, fresh] = answers_.try_emplace(key, level);
+            if (!fresh) fault("the answer " + key + " is also the answer of level " + std::to_string(it->second));
+        }
+        const std::string wordKeys[2] = {AnswerKey(word1), AnswerKey(word2)};
+        for (int i : {0, 1})
+            if (!key.empty() && wordKeys[i] == key)
+                fault("the word of picture " + std::to_string(i + 1) + " is the whole answer");
 
-    if (answer.empty()) fault("the answer is empty");
-    if (int(tiles.size()) > kMaxTiles)
-        fault("there are " + std::to_string(tiles.size()) + " tiles, more than " + std::to_string(kMaxTiles));
-    if (int(answerLetters.size()) > kMaxAnswerLetters)
-        fault("the answer has " + std::to_string(answerLetters.size()) + " letters, more than " +
-              std::to_string(kMaxAnswerLetters));
-
-    // Every letter of the answer needs its own tile, in the same case.
-    std::map<std::string, int> available;
-    for (auto& t : tiles) ++available[t];
-    std::map<std::string, int> needed;
-    for (auto& a : answerLetters) ++needed[a];
-    for (auto& [letter, count] : needed) {
-        int have = available.count(letter) ? available[letter] : 0;
-        if (have >= count) continue;
-        bool otherCase = IsAsciiLetter(letter) && available.count(OtherCase(letter)) > 0;
-        if (otherCase)
-            fault("the answer's '" + letter + "' appears among the tiles only as '" + OtherCase(letter) +
-                  "': \"ans\" and \"avc\" use different letter case");
-        else
-            fault("the answer needs " + std::to_string(count) + " '" + letter + "' but the tiles have " +
-                  std::to_string(have));
-    }
-
-    for (int index : {0, 1})
-        if (catalogue.getWordOfLevelAtIndex(level, index).empty())
-            fault("the word of picture " + std::to_string(index + 1) + " is empty");
-
-    if (pictureExists) {
-        for (int index : {1, 2}) {
-            std::string name = "mrb-lvl-" + std::to_string(level) + "-" + std::to_string(index);
-            if (!pictureExists(name)) fault("the picture " + name + " (.svg or .png) is missing");
+        if (!pictures_) return;
+        std::optional<std::string> drawing[2];
+        for (int i : {0, 1}) {
+            const std::string name = PictureName(level, i + 1);
+            drawing[i] = pictures_(name);
+            if (!drawing[i]) fault("the picture " + name + " (.svg or .png) is missing");
+        }
+        if (!comparePictures_) return;
+        if (drawing[0] && drawing[1] && *drawing[0] == *drawing[1])
+            fault("pictures 1 and 2 are the same drawing");
+        for (int i : {0, 1}) {
+            if (!drawing[i] || wordKeys[i].empty()) continue;
+            const std::string name = PictureName(level, i + 1);
+            auto [byWord, freshWord] = drawingOfWord_.try_emplace(wordKeys[i], FirstUse{level, i + 1, *drawing[i]});
+            if (!freshWord && byWord->second.drawing != *drawing[i])
+                fault("the word " + wordKeys[i] + " is drawn by " + name + " but by another drawing in level " +
+                      std::to_string(byWord->second.level) + " (" +
+                      PictureName(byWord->second.level, byWord->second.picture) + ")");
         }
     }
+
+    std::vector<LevelFault> Take() { return std::move(faults_); }
+
+private:
+    const PictureIdentity& pictures_;
+    const bool comparePictures_;
+    std::vector<LevelFault> faults_;
+    std::unordered_map<std::string, std::int32_t> answers_;    // answer key -> first level
+    std::unordered_map<std::string, FirstUse> drawingOfWord_;  // word key -> its first drawing
+};
+
+struct FileCheck {
+    std::vector<LevelFault> faults;
+    std::int32_t levels = 0;
+};
+
+FileCheck Check(std::string_view text, const PictureIdentity& pictures, bool comparePictures) {
+    FileCheck result;
+    Checker checker(pictures, comparePictures);
+    const host::JsonDocument::ArrayScan scan = host::JsonDocument::ScanArrayMember(
+        text, "levels", [&](std::size_t index, host::JsonRef record) {
+            if (index == 0) return;  // element 0 is never played
+            checker.Level(std::int32_t(index), record);
+        });
+    std::vector<LevelFault> whole;
+    if (scan.failure == host::JsonFailure::TooDeep) {
+        whole.push_back({0, "arrays or objects are nested deeper than " + std::to_string(host::kJsonMaxDepth) +
+                                " levels, more than the game reads"});
+    } else if (scan.failure != host::JsonFailure::None) {
+        whole.push_back({0, "the file is not JSON"});
+    } else if (scan.arrays == 0) {
+        whole.push_back({0, "the file has no \"levels\" array"});
+    } else if (scan.members > 1) {
+        whole.push_back({0, "the file has " + std::to_string(scan.members) +
+                                " members \"levels\"; the game reads only the last"});
+    } else if (scan.elements <= 1) {
+        whole.push_back({0, "the file has no levels (element 0 is never played)"});
+    }
+    if (!whole.empty()) {
+        result.faults = std::move(whole);  // level faults of a file that was not read whole mean nothing
+        return result;
+    }
+    result.faults = checker.Take();
+    result.levels = std::int32_t(scan.elements - 1);
+    return result;
+}
+
+// FNV-1a over the bytes, with the size: equal for equal files, and in practice only then.
+std::string Fingerprint(const std::string& bytes) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : bytes) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return std::to_string(bytes.size()) + ":" + std::to_string(h);
 }
 
 }  // namespace
 
+std::vector<LevelFault> CheckLevels(std::string_view text, const PictureIdentity& pictures) {
+    return Check(text, pictures, true).faults;
+}
+
 std::vector<LevelFault> CheckLevelFile(std::string_view text,
                                        const std::function<bool(const std::string&)>& pictureExists) {
-    std::vector<LevelFault> faults;
-    host::JsonDocument doc = host::JsonDocument::Parse(text);
-    if (!doc.valid()) {
-        faults.push_back({0, "the file is not JSON"});
-        return faults;
-    }
-    host::JsonRef levels = doc["levels"];
-    if (!levels.isArray()) {
-        faults.push_back({0, "the file has no \"levels\" array"});
-        return faults;
-    }
-    WebLevel catalogue;
-    catalogue.LoadResourceFromJsonString(text);
-    std::int32_t count = catalogue.getNumberOfAvailableLevels();
-    if (count <= 0) faults.push_back({0, "the file has no levels (element 0 is never played)"});
-    for (std::int32_t level = 1; level <= count; ++level)
-        CheckLevel(catalogue, levels[std::size_t(level)], level, pictureExists, faults);
-    return faults;
+    PictureIdentity exists;
+    if (pictureExists)
+        exists = [&](const std::string& name) -> std::optional<std::string> {
+            if (!pictureExists(name)) return std::nullopt;
+            return name;
+        };
+    return Check(text, exists, false).faults;
 }
 
 std::string FormatLevelFault(const LevelFault& fault) {
@@ -110,18 +151,20 @@ std::string FormatLevelFault(const LevelFault& fault) {
 
 int RunLevelsCommand(const std::vector<std::string>& args, const LevelToolIo& io, std::ostream& out,
                      std::ostream& err) {
-    const char* usage = "usage: mirabu-levels check FILE [--pictures DIR]\n";
+    const char* usage = "usage: mirabu-levels check FILE [--pictures DIR | --no-pictures]\n";
     if (args.size() < 2 || args[0] != "check") {
         err << usage;
         return 2;
     }
     std::string file = args[1];
     std::string pictures;
-    bool picturesGiven = false;
+    bool picturesGiven = false, noPictures = false;
     for (std::size_t i = 2; i < args.size(); ++i) {
-        if (args[i] == "--pictures" && i + 1 < args.size()) {
+        if (args[i] == "--pictures" && i + 1 < args.size() && !noPictures) {
             pictures = args[++i];
             picturesGiven = true;
+        } else if (args[i] == "--no-pictures" && !picturesGiven) {
+            noPictures = true;
         } else {
             err << usage;
             return 2;
@@ -138,22 +181,32 @@ int RunLevelsCommand(const std::vector<std::string>& args, const LevelToolIo& io
         err << "cannot read " << file << "\n";
         return 2;
     }
-    if (!io.directoryExists(pictures)) {
-        err << "no pictures folder at " << pictures << " (use --pictures DIR)\n";
+    if (!noPictures && !io.directoryExists(pictures)) {
+        err << "no pictures folder at " << pictures << " (use --pictures DIR or --no-pictures)\n";
         return 2;
     }
-    auto exists = [&](const std::string& name) {
-        return io.fileExists(pictures + "/" + name + ".svg") || io.fileExists(pictures + "/" + name + ".png");
-    };
-    auto faults = CheckLevelFile(text, exists);
-    for (auto& f : faults) out << FormatLevelFault(f) << "\n";
-    WebLevel catalogue;
-    catalogue.LoadResourceFromJsonString(text);
-    if (faults.empty()) {
-        out << file << ": " << catalogue.getNumberOfAvailableLevels() << " levels, no faults\n";
+    std::unordered_set<std::string> listed;
+    const bool haveListing = !noPictures && bool(io.listFiles);
+    if (haveListing)
+        for (std::string& name : io.listFiles(pictures)) listed.insert(std::move(name));
+    PictureIdentity identity;
+    if (!noPictures)
+        identity = [&](const std::string& name) -> std::optional<std::string> {
+            for (const char* type : {".svg", ".png"}) {
+                const std::string path = pictures + "/" + name + type;
+                const bool present = haveListing ? listed.count(name + type) > 0 : io.fileExists(path);
+                std::string bytes;
+                if (present && io.readFile(path, bytes)) return Fingerprint(bytes);
+            }
+            return std::nullopt;
+        };
+    const FileCheck result = Check(text, identity, true);
+    for (auto& f : result.faults) out << FormatLevelFault(f) << "\n";
+    if (result.faults.empty()) {
+        out << file << ": " << result.levels << " levels, no faults\n";
         return 0;
     }
-    out << file << ": " << faults.size() << (faults.size() == 1 ? " fault\n" : " faults\n");
+    out << file << ": " << result.faults.size() << (result.faults.size() == 1 ? " fault\n" : " faults\n");
     return 1;
 }
 

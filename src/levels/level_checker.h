@@ -1,40 +1,53 @@
-// Checks a level file for what a player would hit: missing records, answers that the tiles
-// cannot spell, too many tiles or letters for the board, empty words, missing pictures,
-// and letter case that differs between the answer and the tiles. Used by the
-// mirabu-levels tool; file access is handed in, so the checks themselves are pure.
+// Checks a level file for what a player would hit: missing records, levels that break the
+// board's rule (level_rule.h: letters, lengths, a tray that holds the answer, picture
+// words), answers that come twice, picture words that give the whole answer away, and the
+// pictures: missing, the same drawing twice in one level, or one word drawn two ways. Used by the mirabu-levels tool; file access is handed
+// in, so the checks themselves are pure. The file is read one level at a time, so a file
+// of a million levels is checked in seconds without holding its tree.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace mirabu {
+#include "levels/level_rule.h"
 
-inline constexpr int kMaxTiles = 14;          // letter buttons on the board: two rows of seven
-inline constexpr int kMaxAnswerLetters = 13;  // answer slots that fit one row
+namespace mirabu {
 
 struct LevelFault {
     std::int32_t level = 0;  // 0 for a fault of the whole file
     std::string message;
 };
 
-// `pictureExists(name)` answers for a picture resource name ("mrb-lvl-7-1"), whatever its
-// file type; leave it empty to skip the picture check.
+// Tells what a picture resource ("mrb-lvl-7-1", whatever its file type) holds: a text that
+// is equal for two names exactly when their files are the same drawing, or nullopt when
+// the picture is missing.
+using PictureIdentity = std::function<std::optional<std::string>(const std::string& name)>;
+
+// Every fault of the file, in level order (faults of the whole file first). Leave
+// `pictures` empty to skip the picture checks.
+std::vector<LevelFault> CheckLevels(std::string_view text, const PictureIdentity& pictures);
+// The same, where only whether each picture exists is known: the rules that compare
+// drawings are not checked.
 std::vector<LevelFault> CheckLevelFile(std::string_view text,
                                        const std::function<bool(const std::string&)>& pictureExists);
 
-// One line per fault: "level 7: ..." (or "file: ..."), in level order.
+// One line per fault: "level 7: ..." (or "file: ...").
 std::string FormatLevelFault(const LevelFault& fault);
 
-// The tool's command line: "check FILE [--pictures DIR]". Returns the exit status: 0 when
-// the file is sound, 1 when faults were found, 2 for a usage or read error.
+// The tool's command line: "check FILE [--pictures DIR | --no-pictures]". Returns the exit
+// status: 0 when the file is sound, 1 when faults were found, 2 for a usage or read error.
 struct LevelToolIo {
     std::function<bool(const std::string& path, std::string& text)> readFile;
     std::function<bool(const std::string& path)> fileExists;
     std::function<bool(const std::string& path)> directoryExists;
+    // The names of the files in a folder; optional. Given, the pictures folder is listed
+    // once instead of asking for every picture file on its own.
+    std::function<std::vector<std::string>(const std::string& path)> listFiles;
 };
 int RunLevelsCommand(const std::vector<std::string>& args, const LevelToolIo& io, std::ostream& out,
                      std::ostream& err);

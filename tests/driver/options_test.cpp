@@ -29,7 +29,8 @@ TEST(HostOptions, EveryFlagInBothSpellings) {
         "--headless",         "--script",       "run.txt",         "--size=540x960", "--data-dir", "d",
         "--seed=4294967295",  "--clock-start",  "1700000000000",   "--app-id",       "com.x.amazon.y",
         "--platform=android", "--levels",       "l.json",          "--server",       "http://127.0.0.1:8080/",
-        "--ads",              "host=ready,seconds=0", "--content", "c",              "--scene=DemoScene"};
+        "--ads",              "host=ready,seconds=0", "--content", "c",              "--scene=DemoScene",
+        "--verbose"};
     const ParsedOptions p = Parse(args);
     ASSERT_TRUE(p.options) << p.error;
     const HostOptions& o = *p.options;
@@ -47,6 +48,9 @@ TEST(HostOptions, EveryFlagInBothSpellings) {
     EXPECT_EQ(o.ads, "host=ready,seconds=0");
     EXPECT_EQ(o.contentRoot, "c");
     EXPECT_EQ(o.scene, "DemoScene");
+    EXPECT_TRUE(o.verbose);
+    EXPECT_FALSE(Parse({}).options->verbose) << "the terminal stays quiet unless asked";
+    EXPECT_NE(HostOptionsUsage().find("--verbose"), std::string::npos);
 }
 
 TEST(HostOptions, BadCommandLinesNameTheirFlag) {
@@ -71,6 +75,7 @@ TEST(HostOptions, BadCommandLinesNameTheirFlag) {
         {{"--server", "http://"}, "--server"},
         {{"--ads", "host=maybe"}, "--ads"},
         {{"--headless=yes"}, "--headless"},
+        {{"--verbose=yes"}, "--verbose"},
         {{"--script", "x"}, "--headless"},
         {{"--clock-start", "5"}, "--headless"},
         {{"--data-dir="}, "--data-dir"},

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "host/json.h"
 
 using mirabu::host::JsonDocument;
@@ -102,4 +105,65 @@ TEST(JsonReader, MovedDocumentKeepsItsTree) {
     EXPECT_EQ(ref.text(), "v");  // the tree itself did not move
     EXPECT_EQ(other["k"].text(), "v");
     EXPECT_FALSE(doc.valid());  // NOLINT: a moved-from document reads as invalid
+}
+
+TEST(JsonReader, AFailedParseSaysWhy) {
+    using mirabu::host::JsonFailure;
+    EXPECT_EQ(JsonDocument::Parse(R"({"a":1})").failure(), JsonFailure::None);
+    EXPECT_EQ(JsonDocument::Parse("{\"a\":").failure(), JsonFailure::NotJson);
+    EXPECT_EQ(JsonDocument::Parse("").failure(), JsonFailure::NotJson);
+    std::string deep = R"({"levels":[0],"notes":)" + std::string(600, '[') + std::string(600, ']') + "}";
+    EXPECT_EQ(JsonDocument::Parse(deep).failure(), JsonFailure::TooDeep);
+    EXPECT_EQ(JsonDocument().failure(), JsonFailure::NotJson);
+}
+
+TEST(JsonReader, ScanHandsOutEachElementOfOneMemberArrayAndDropsIt) {
+    using mirabu::host::JsonFailure;
+    using mirabu::host::JsonRef;
+    std::vector<std::string> seen;
+    auto collect = [&](std::size_t index, JsonRef element) {
+        seen.push_back(std::to_string(index) + "=" + element.dump());
+    };
+    // Elements of every kind, nested arrays and objects inside them, other members before
+    // and after (one of them an array of its own), and a member of an element named alike.
+    auto scan = JsonDocument::ScanArrayMember(
+        R"({"before":[1,2],"levels":[null,{"ans":"CAB","words":["CA","B"],"levels":[9]},7,"x",[[1],{"k":[]}]],
+            "after":{"levels":[5]}})",
+        "levels", collect);
+    EXPECT_EQ(scan.failure, JsonFailure::None);
+    EXPECT_TRUE(scan.rootIsObject);
+    EXPECT_EQ(scan.members, 1);
+    EXPECT_EQ(scan.arrays, 1);
+    EXPECT_EQ(scan.elements, 5u);
+    const std::vector<std::string> expected = {"0=null", R"(1={"ans":"CAB","levels":[9],"words":["CA","B"]})", "2=7",
+                                               R"(3="x")", R"(4=[[1],{"k":[]}])"};
+    EXPECT_EQ(seen, expected);
+
+    struct Case {
+        const char* text;
+        JsonFailure failure;
+        bool rootIsObject;
+        int members, arrays;
+        std::size_t elements;
+    };
+    for (const Case& c : {
+             Case{R"({"levels":[]})", JsonFailure::None, true, 1, 1, 0},
+             Case{R"({"levels":3})", JsonFailure::None, true, 1, 0, 0},
+             Case{R"({"levels":{"a":[1]}})", JsonFailure::None, true, 1, 0, 0},
+             Case{R"({"other":[1]})", JsonFailure::None, true, 0, 0, 0},
+             Case{R"([{"levels":[1]}])", JsonFailure::None, false, 0, 0, 0},
+             Case{R"({"levels":[1,2],"levels":[3]})", JsonFailure::None, true, 2, 2, 1},
+             Case{R"({"levels":[1,2)", JsonFailure::NotJson, false, 0, 0, 0},
+         }) {
+        seen.clear();
+        auto s = JsonDocument::ScanArrayMember(c.text, "levels", collect);
+        EXPECT_EQ(s.failure, c.failure) << c.text;
+        EXPECT_EQ(s.rootIsObject, c.rootIsObject) << c.text;
+        EXPECT_EQ(s.members, c.members) << c.text;
+        EXPECT_EQ(s.arrays, c.arrays) << c.text;
+        EXPECT_EQ(s.elements, c.elements) << c.text;
+    }
+    auto deep = JsonDocument::ScanArrayMember(R"({"levels":[0],"n":)" + std::string(600, '[') + std::string(600, ']') + "}",
+                                              "levels", collect);
+    EXPECT_EQ(deep.failure, JsonFailure::TooDeep);
 }

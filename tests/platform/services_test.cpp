@@ -72,6 +72,31 @@ TEST(DebugLog, OneLinePerMessageToFileAndCapture) {
     EXPECT_EQ(Lines(dir.file("debug.log")), expected);
 }
 
+TEST(DebugLog, TheFileGrowsAcrossRunsAndTheOldPartIsSetAsideWhenItPassesItsLimit) {
+    TempDir dir;
+    LogSettings s;
+    s.toStderr = false;
+    s.filePath = dir.file("debug.log");
+    s.rotateBytes = 64;
+    {
+        DebugLog log(s);
+        log.line("first run");
+    }
+    {
+        DebugLog log(s);  // a small log is appended to
+        log.line("second run, with a line long enough to pass the limit of the file");
+    }
+    EXPECT_EQ(Lines(dir.file("debug.log")),
+              (std::vector<std::string>{"first run", "second run, with a line long enough to pass the limit of the file"}));
+    {
+        DebugLog log(s);  // past the limit: the old lines move aside, replacing older ones
+        log.line("third run");
+    }
+    EXPECT_EQ(Lines(dir.file("debug.log")), std::vector<std::string>{"third run"});
+    EXPECT_EQ(Lines(dir.file("debug.log.1")),
+              (std::vector<std::string>{"first run", "second run, with a line long enough to pass the limit of the file"}));
+}
+
 TEST(AnalyticsLog, EventsBecomeOrderedJsonLines) {
     TempDir dir;
     std::vector<std::string> captured;

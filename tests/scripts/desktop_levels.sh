@@ -45,7 +45,6 @@ MIRABU_DESKTOP_SCRIPT="$work/script" SDL_AUDIODRIVER=dummy TMPDIR="$work/tmp" \
 rc=$?
 cat "$work/out"
 [ $rc -eq 0 ] || fail "the game exited with $rc"
-grep -q -- "--levels" "$work/out" && fail "the window still ignores --levels"
 python3 - "$work/data/prefs.json" <<'PY' || fail "the window did not play the given level file"
 import json, sys
 prefs = json.load(open(sys.argv[1]))["ints"]

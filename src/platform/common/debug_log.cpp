@@ -1,9 +1,15 @@
 #include "platform/common/debug_log.h"
 
+#include <sys/stat.h>
+
 namespace mirabu::platform {
 
 DebugLog::DebugLog(LogSettings settings) : settings_(std::move(settings)) {
     if (!settings_.filePath.empty()) {
+        struct stat st {};
+        if (settings_.rotateBytes > 0 && ::stat(settings_.filePath.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            std::uintmax_t(st.st_size) >= settings_.rotateBytes)
+            std::rename(settings_.filePath.c_str(), (settings_.filePath + ".1").c_str());
         file_ = std::fopen(settings_.filePath.c_str(), "ae");  // append, close-on-exec
         if (!file_ && settings_.toStderr)
             std::fprintf(stderr, "log: cannot open %s; logging to stderr only\n", settings_.filePath.c_str());

@@ -1,6 +1,7 @@
 // The debug log: one line per message, to stderr or to a file, with a capture hook.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -10,9 +11,18 @@
 
 namespace mirabu::platform {
 
+// The desktop's log file in the data folder, and the size past which a new run starts it
+// afresh (the previous one kept as "debug.log.1").
+inline constexpr std::string_view kDebugLogFileName = "debug.log";
+inline constexpr std::uintmax_t kDebugLogRotateBytes = 1u << 20;
+
 struct LogSettings {
     bool toStderr = true;
     std::string filePath;  // appended to when not empty
+    // A file already this large when the log opens is renamed to filePath + ".1" (replacing
+    // the one before) and started afresh, so that the file of a long-played game stays
+    // small. 0 keeps appending.
+    std::uintmax_t rotateBytes = 0;
     // Called with every line (after line breaks were folded); for the headless host.
     std::function<void(const std::string&)> capture;
 };

@@ -60,9 +60,9 @@ ParsedOptions ParseHostOptions(std::span<const std::string> args) {
         };
         auto noValue = [&] { return !inlineValue; };
 
-        if (flag == "--headless" || flag == "--help" || flag == "-h") {
+        if (flag == "--headless" || flag == "--help" || flag == "-h" || flag == "--verbose") {
             if (!noValue()) return fail(flag + " takes no value");
-            (flag == "--headless" ? o.headless : o.help) = true;
+            (flag == "--headless" ? o.headless : flag == "--verbose" ? o.verbose : o.help) = true;
             continue;
         }
         const bool known = flag == "--script" || flag == "--size" || flag == "--data-dir" || flag == "--data" ||
@@ -140,6 +140,8 @@ std::string HostOptionsUsage() {
            "  --ads STATES           simulated ad services, e.g. host=ready,result=skipped\n"
            "  --content DIR          the content folder\n"
            "  --scene NAME           build this template instead of the game's scene\n"
+           "  --verbose              the debug log on the terminal (stderr) too; the window\n"
+           "                         always writes it to debug.log in the data folder\n"
            "  --help                 this text\n";
 }
 

@@ -21,6 +21,7 @@ constexpr int kDefaultHeadlessHeight = 1920;
 struct HostOptions {
     bool headless = false;
     bool help = false;
+    bool verbose = false;      // the debug log on the terminal (stderr) as well
     std::string script;        // headless: commands file, "-" (or empty) for stdin
     int width = 0;             // window size in pixels; 0 = the host's default
     int height = 0;

@@ -90,7 +90,8 @@ host::BehaviourRegistry HeadlessBehaviours() {
 // Members are destroyed in reverse order: the run first, then the engine, then services.
 struct HeadlessHost::Session {
     explicit Session(HeadlessHost& owner)
-        : log(LogSettings{false, {}, [&owner](const std::string& l) { owner.captures_.log.push_back(l); }}),
+        : log(LogSettings{owner.options_.verbose, {}, 0,
+                          [&owner](const std::string& l) { owner.captures_.log.push_back(l); }}),
           store(owner.dataDir_, &log),
           prefs(store),
           http({}, &log),

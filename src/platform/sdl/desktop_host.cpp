@@ -5,6 +5,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -287,7 +288,14 @@ bool DesktopScript::Parse(const std::string& text, DesktopScript& out, std::stri
 }
 
 int RunDesktop(const HostOptions& options) {
+    const std::string dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
+    EnsureDir(dataDir);
+    // The terminal stays quiet: the log goes to the data folder, and to stderr only when
+    // asked for.
     LogSettings logSettings;
+    logSettings.toStderr = options.verbose;
+    logSettings.filePath = dataDir + "/" + std::string(kDebugLogFileName);
+    logSettings.rotateBytes = kDebugLogRotateBytes;
     DebugLog log(logSettings);
 
     std::optional<ScriptRunner> script;
@@ -314,6 +322,8 @@ int RunDesktop(const HostOptions& options) {
         try {
             levelsOverlay.path = MakeLevelsOverlay(options.contentRoot, options.levelsFile);
         } catch (const std::exception& e) {
+            // The game cannot start: said on the terminal too, as for a bad option.
+            std::fprintf(stderr, "mirabu: %s\n", e.what());
             log.line(std::string("desktop: ") + e.what());
             return 2;  // as the headless driver: the host could not be set up
         }
@@ -364,8 +374,6 @@ int RunDesktop(const HostOptions& options) {
     };
 
     const bool android = options.platform == host::Platform::Android;
-    const std::string dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
-    EnsureDir(dataDir);
     if (!options.server.empty()) {
         GameConfig::SetGameServerBaseUrl(options.server);
         GameConfig::ContentBaseUrl = options.server;

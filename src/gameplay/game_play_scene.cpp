@@ -732,7 +732,7 @@ void GamePlayScene::OnRateButtonPressed() {
     });
     Links().PlaySfx("place", 1.0f);
     if (player) player->SaveRateMode(2);
-    host().device.openUrl(GameConfig::StoreLinkFor(host().device.applicationId()));
+    OpenLink(host(), GameConfig::StoreLinkFor(host().device.applicationId()));
 }
 
 void GamePlayScene::OnShareButtonPressed() {

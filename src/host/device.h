@@ -21,8 +21,9 @@ public:
     virtual int randomRange(int minInclusive, int maxExclusive) = 0;
     // Milliseconds since 1970-01-01 00:00:00 UTC.
     virtual std::int64_t utcNowMillis() const = 0;
-    // Opens a web, store or mail link with the system and returns at once.
-    virtual void openUrl(const std::string& url) = 0;
+    // Opens a web, store or mail link with the system and returns at once: true when the
+    // system took the link (its opener started), false when nothing could open it.
+    virtual bool openUrl(const std::string& url) = 0;
 };
 
 }  // namespace mirabu::host

@@ -164,8 +164,7 @@ void MainMenuScene::OnRankingButtonPressed() {
     SendMenuEvent(host().analytics, analytics::kRateButtonPressed);
     if (Player* player = Player::Instance()) player->SaveRateMode(2);  // stores the record
     UpdateSize();
-    host::Device& device = host().device;
-    device.openUrl(GameConfig::StoreLinkFor(device.applicationId()));
+    OpenLink(host(), GameConfig::StoreLinkFor(host().device.applicationId()));
 }
 
 void MainMenuScene::OnOurGamesButtonPressed() {

@@ -5,6 +5,7 @@
 #include "host/log.h"
 #include "shell/game_config.h"
 #include "shell/game_run.h"
+#include "shell/widgets.h"
 
 namespace mirabu {
 
@@ -13,7 +14,7 @@ MenuLinks::MenuLinks(GameRun& run) {
     PlaySfx = [&s](const std::string& sfxName, float soundWeight) {
         s.audio.playOneShot("sounds/" + sfxName, soundWeight);
     };
-    InviteFacebookFriends = [&s] { s.device.openUrl(GameConfig::FanPageLink()); };
+    InviteFacebookFriends = [&s] { OpenLink(s, GameConfig::FanPageLink()); };
     // These need the director; until one takes them over, each call leaves a log line.
     GoToGamePlayScene = [&s](int gameMode) {
         s.log.line("menus: no director to start game mode " + std::to_string(gameMode));

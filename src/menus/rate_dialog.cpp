@@ -44,9 +44,9 @@ void RateDialog::Answer(const char* event, const char* sfx, int rateMode) {
 void RateDialog::OnRateButtonClicked() {
     if (!GlobalState::allowUserInput || alreadyClicked) return;
     alreadyClicked = true;
-    host::Device& device = host().device;  // the host outlives the dialog closed below
+    host::Services& services = host();  // the host outlives the dialog closed below
     Answer(analytics::kRateDialogRate, "place", kRateModeRated);
-    device.openUrl(GameConfig::StoreLinkFor(device.applicationId()));
+    OpenLink(services, GameConfig::StoreLinkFor(services.device.applicationId()));
 }
 
 void RateDialog::OnRemindButtonClicked() {

@@ -4,6 +4,7 @@
 
 #include "host/device.h"
 #include "host/services.h"
+#include "shell/widgets.h"
 #include "player/player.h"
 #include "shell/app_director.h"
 #include "shell/game_config.h"
@@ -64,20 +65,20 @@ void StarDialog::RecordRating() {
 }
 
 void StarDialog::ClickFive() {
-    host::Device& device = host().device;  // the host outlives the dialog closed below
+    host::Services& services = host();  // the host outlives the dialog closed below
     RecordRating();
     if (AppDirector* director = AppDirector::Instance()) director->CloseDialog();  // destroys this dialog
-    device.openUrl(GameConfig::StoreLinkFor(device.applicationId()));
+    OpenLink(services, GameConfig::StoreLinkFor(services.device.applicationId()));
 }
 
 void StarDialog::OnRateButtonClicked() {
     if (alreadyClicked) return;
-    host::Device& device = host().device;
+    host::Services& services = host();
     const std::string comment = commentField->textInput()->text();  // read before the dialog goes
     if (AppDirector* director = AppDirector::Instance()) director->PlaySfx("place", 1.0f);
     RecordRating();
     if (AppDirector* director = AppDirector::Instance()) director->CloseDialog();  // destroys this dialog
-    if (!comment.empty()) device.openUrl(MailLinkFor(comment));
+    if (!comment.empty()) OpenLink(services, MailLinkFor(comment));
 }
 
 void StarDialog::OnCloseButtonPressed() {

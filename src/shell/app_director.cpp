@@ -403,9 +403,9 @@ void AppDirector::PlaySfx(const std::string& sfxName, float soundWeight) {
     if (clip) host().audio.playOneShot(*clip, soundWeight);
 }
 
-void AppDirector::ShareLevel(int shareLevel) { host().device.openUrl(GameConfig::ShareLinkForLevel(shareLevel)); }
+void AppDirector::ShareLevel(int shareLevel) { OpenLink(host(), GameConfig::ShareLinkForLevel(shareLevel)); }
 
-void AppDirector::InviteFacebookFriends() { host().device.openUrl(GameConfig::FanPageLink()); }
+void AppDirector::InviteFacebookFriends() { OpenLink(host(), GameConfig::FanPageLink()); }
 
 void AppDirector::LogInFacebook() { ShowLoadingScene("Connecting..."); }
 
@@ -434,7 +434,7 @@ void AppDirector::GoToOurGameRandomly() {
     host::Services& s = host();
     const int i = s.device.randomRange(0, int(ourGameIds.size()));
     const std::string id = ourGameIds[i];
-    s.device.openUrl(GameConfig::StoreLinkFor(id));
+    OpenLink(s, GameConfig::StoreLinkFor(id));
     if (s.analytics.enabled()) {
         Player* player = Player::Instance();
         host::AnalyticsPayload payload = player ? analytics::StandardPayload(*player) : host::AnalyticsPayload{};

@@ -3,6 +3,7 @@
 #include "host/device.h"
 #include "host/particles.h"
 #include "host/services.h"
+#include "shell/app_director.h"
 #include "shell/game_config.h"
 
 namespace mirabu {
@@ -15,13 +16,26 @@ void Notify(const std::vector<std::function<void()>>& listeners) {
 }
 }  // namespace
 
+std::string OpenLinkToastText(const std::string& url, bool opened, bool desktop) {
+    if (!opened) return "Could not open the link";
+    if (!desktop) return "";  // the phone shows the app that took the link
+    return url.rfind("mailto:", 0) == 0 ? "Opened in your mail program" : "Opened in your browser";
+}
+
+void OpenLink(host::Services& services, const std::string& url) {
+    const bool opened = services.device.openUrl(url);
+    const std::string text = OpenLinkToastText(url, opened, services.device.platform() == host::Platform::Desktop);
+    if (text.empty()) return;
+    if (AppDirector* director = AppDirector::Instance()) director->ShowToast(text);
+}
+
 void PressHandler::Press() {
-    if (!rateButton) host().device.openUrl(GameConfig::FanPageLink());
+    if (!rateButton) OpenLink(host(), GameConfig::FanPageLink());
     Notify(OnPress);
 }
 
 void UrlButton::Press() {
-    host().device.openUrl(theUrl);
+    OpenLink(host(), theUrl);
     Notify(OnPress);
 }
 

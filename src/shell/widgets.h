@@ -11,6 +11,13 @@
 
 namespace mirabu {
 
+// Opens a web, store or mail link and tells the player what came of it with a toast: on
+// the desktop, where the link opens in another window, that it was opened; anywhere,
+// that it could not be. Every button that opens a link goes through here.
+void OpenLink(host::Services& services, const std::string& url);
+// The toast for a link: "" for none.
+std::string OpenLinkToastText(const std::string& url, bool opened, bool desktop);
+
 // Base of every screen and bar that the director lays out.
 class BasicUI : public host::Behaviour {
 public:

@@ -187,7 +187,10 @@ public:
         return std::min(v, maxExclusive - 1);
     }
     std::int64_t utcNowMillis() const override { return nowMillis; }
-    void openUrl(const std::string& url) override { openedUrls.push_back(url); }
+    bool openUrl(const std::string& url) override {
+        openedUrls.push_back(url);
+        return opensLinks;
+    }
 
     int width = 1080;
     int height = 1920;
@@ -196,6 +199,7 @@ public:
     std::vector<float> randoms;
     std::int64_t nowMillis = 1'700'000'000'000;
     std::vector<std::string> openedUrls;
+    bool opensLinks = true;  // what openUrl answers: false stands for no browser at all
 };
 
 class RecordingActivity : public host::Activity {

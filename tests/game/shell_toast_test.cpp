@@ -89,5 +89,49 @@ TEST(Toast, SitsInsideTheWindowBelowTheTopBarInEveryShape) {
     }
 }
 
+// Every button that opens a link says what came of it.
+TEST(Toast, LinkButtonsTellWhetherTheLinkOpened) {
+    struct Button {
+        const char* path;
+        bool onBoard;
+    };
+    const Button buttons[] = {{"MainMenuScene/inviteButton", false},
+                              {"MainMenuScene/rankingButton", false},
+                              {"MainMenuScene/ourGamesButton", false},
+                              {"GamePlayScene/shareButton", true},
+                              {"GamePlayScene/rateButton", true}};
+    struct Case {
+        host::Platform platform;
+        bool opens;
+        const char* toast;  // "" = none
+    };
+    const Case cases[] = {{host::Platform::Desktop, true, "Opened in your browser"},
+                          {host::Platform::Desktop, false, "Could not open the link"},
+                          {host::Platform::Android, false, "Could not open the link"},
+                          {host::Platform::Android, true, ""}};
+    for (const Button& b : buttons) {
+        for (const Case& c : cases) {
+            DirectorHost h(1080, 1920, [&](fakes::FakeHost& f) {
+                f.device.platformKind = c.platform;
+                f.device.opensLinks = c.opens;
+            });
+            h.Seconds(1.5f);
+            if (b.onBoard) {
+                h.director().GoToGamePlayScene(1);
+                h.Seconds(1.0f);
+            }
+            h.Tap(h.Find(b.path));
+            h.Frames(1);
+            ASSERT_EQ(h.fake.device.openedUrls.size(), 1u) << b.path;
+            const bool shown = h.Find("Toast").activeSelf();
+            EXPECT_EQ(shown, *c.toast != 0) << b.path << " opens=" << c.opens;
+            if (shown) {
+                EXPECT_EQ(h.Find("Toast/toastText").text()->text(), c.toast) << b.path;
+            }
+        }
+    }
+    EXPECT_EQ(OpenLinkToastText("mailto:help@example.org", true, true), "Opened in your mail program");
+}
+
 }  // namespace
 }  // namespace mirabu::director_test

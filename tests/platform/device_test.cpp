@@ -85,7 +85,10 @@ TEST(DeviceServices, HostSuppliesSizeClockAndLinkHandling) {
     std::vector<std::string> handed;
     d.setScreenSize([&] { return std::pair{w, h}; });
     d.setClock([&] { return now; });
-    d.setUrlOpener([&](const std::string& url) { handed.push_back(url); });
+    d.setUrlOpener([&](const std::string& url) {
+        handed.push_back(url);
+        return true;
+    });
     EXPECT_EQ(d.screenWidth(), 1242);
     EXPECT_EQ(d.screenHeight(), 2208);
     w = 2208;

@@ -43,9 +43,9 @@ std::int64_t DeviceServices::SystemClockMillis() {
 
 std::int64_t DeviceServices::utcNowMillis() const { return clock_ ? clock_() : SystemClockMillis(); }
 
-void DeviceServices::openUrl(const std::string& url) {
+bool DeviceServices::openUrl(const std::string& url) {
     opened_.push_back(url);
-    if (opener_) opener_(url);
+    return opener_ ? opener_(url) : true;
 }
 
 DesktopUrlOpener::DesktopUrlOpener(host::Log* log, std::string program)

@@ -30,7 +30,7 @@ class DeviceServices : public host::Device {
 public:
     using ScreenSize = std::function<std::pair<int, int>()>;  // device pixels
     using Clock = std::function<std::int64_t()>;              // ms since the epoch, UTC
-    using UrlOpener = std::function<void(const std::string&)>;
+    using UrlOpener = std::function<bool(const std::string&)>;  // true: the link was taken
 
     explicit DeviceServices(DeviceSettings settings = {});
 
@@ -45,7 +45,8 @@ public:
     float randomValue() override;
     int randomRange(int minInclusive, int maxExclusive) override;
     std::int64_t utcNowMillis() const override;
-    void openUrl(const std::string& url) override;
+    // Without an opener a link counts as taken (it is only kept in the list).
+    bool openUrl(const std::string& url) override;
 
     std::uint32_t seed() const { return seed_; }
     const std::vector<std::string>& openedUrls() const { return opened_; }

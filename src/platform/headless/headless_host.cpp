@@ -105,7 +105,10 @@ struct HeadlessHost::Session {
           ads(AdSettings::Parse(owner.options_.ads).value_or(AdSettings{}), &log) {
         device.setScreenSize([&owner] { return std::pair{owner.width_, owner.height_}; });
         device.setClock([&owner] { return owner.utcNowMillis(); });
-        device.setUrlOpener([&owner](const std::string& url) { owner.captures_.links.push_back(url); });
+        device.setUrlOpener([&owner](const std::string& url) {
+            owner.captures_.links.push_back(url);
+            return true;
+        });
         analytics.setCapture([&owner](const std::string&, const host::AnalyticsPayload&, const std::string& line) {
             owner.captures_.events.push_back(line);
         });

@@ -392,7 +392,7 @@ int RunDesktop(const HostOptions& options) {
     device.setScreenSize([&] { return std::pair{pixelW, pixelH}; });
     device.setClock(&DeviceServices::SystemClockMillis);
     DesktopUrlOpener opener(&log);
-    device.setUrlOpener([&](const std::string& url) { opener.open(url); });
+    device.setUrlOpener([&](const std::string& url) { return opener.open(url); });
     AnalyticsLog analytics(dataDir, &log);
     std::string adError;
     auto adSettings = AdSettings::Parse(options.ads, &adError);

@@ -114,6 +114,7 @@ void GamePlayScene::onCreate() {
     loadingTexture = &element("loadingTexture");
     syncText = &element("syncText");
     clearedText = &element("clearedText");
+    punText = &element("punText");
     continueButton = &element("continueButton");
     endGameElement = &element("endGameElement");
     retrySyncButton = &element("retrySyncButton");
@@ -129,9 +130,9 @@ void GamePlayScene::onCreate() {
     if (!picture1->image() || !picture2->image() || !loadingTexture->image() || !foreground->image())
         throw host::TemplateError("GamePlayScene: picture1, picture2, loadingTexture and foreground need an image");
     if (!wordText1->text() || !wordText2->text() || !misspellingText->text() || !syncText->text() ||
-        !clearedText->text())
+        !clearedText->text() || !punText->text())
         throw host::TemplateError(
-            "GamePlayScene: wordText1, wordText2, misspellingText, syncText and clearedText need a text");
+            "GamePlayScene: wordText1, wordText2, misspellingText, syncText, clearedText and punText need a text");
     if (!clearedText->findBehaviour<UrlButton>())
         throw host::TemplateError("GamePlayScene: clearedText needs a UrlButton inside it");
     syncTextDefault_ = syncText->text()->text();
@@ -542,6 +543,11 @@ void GamePlayScene::PlayWonAnimationPart2(float delay) {
     const std::string full = WebLevel::GetSingleton().getFullAnswerOfLevel(currentLevel);
     if (currentGameMode == 1) SetText(clearedText, "Cleared!\n\nThe answer was\n\n" + full);
     else if (currentGameMode == 2) SetText(clearedText, "The answer was\n\n" + full + "\n\nCleared!");
+    // The pun explained: the words behind the two pictures, grown with the text above.
+    const std::string pun = PunString(WebLevel::GetSingleton().getWordOfLevelAtIndex(currentLevel, 0),
+                                      WebLevel::GetSingleton().getWordOfLevelAtIndex(currentLevel, 1));
+    SetText(punText, pun);
+    punText->setActive(!pun.empty());
     clearedText->text()->crossFadeAlpha(1.0f, 0.0f, true);
 
     host::TweenParams grow;
@@ -598,6 +604,11 @@ void GamePlayScene::OnRetrySyncButtonPressed() {
     SetText(syncText, syncTextDefault_);
     player->SyncPlayerInfos();
     startRoutine(WaitForWonArcade(*player));
+}
+
+std::string GamePlayScene::PunString(const std::string& word1, const std::string& word2) {
+    if (word1.empty() || word2.empty()) return "";
+    return word1 + " + " + word2;
 }
 
 void GamePlayScene::PlayStars() {

@@ -70,6 +70,7 @@ public:
 
     host::Node* syncText = nullptr;  // "Connection Lost" and the status while syncing
     host::Node* clearedText = nullptr;
+    host::Node* punText = nullptr;  // inside clearedText: the picture words, "SAND + WITCH"
     host::Node* continueButton = nullptr;
     host::Node* endGameElement = nullptr;  // the won panel
     host::Node* retrySyncButton = nullptr;  // shown with "Connection Lost"
@@ -118,6 +119,9 @@ public:
     void PlayWonAnimationPart2(float delay);
     host::Task WaitForWonArcade(Player& player);
     void PlayStars();
+    // What the won panel shows under the answer: the level's picture words joined by
+    // " + "; empty (and hidden) unless the level has both.
+    static std::string PunString(const std::string& word1, const std::string& word2);
     void DoneContinueButtonTween();
     void OnContinueButtonPressed();
     void OnSpaceKeyPressed();

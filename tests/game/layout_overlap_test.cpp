@@ -147,6 +147,19 @@ const State kStates[] = {
          h.director().OpenSettingsDialog();
          h.Seconds(1.0f);
      }},
+    {"move progress dialog", [](DirectorHost& h) {
+         h.director().OpenMoveProgressDialog();
+         h.Seconds(1.0f);
+     }},
+    {"move progress confirmation", [](DirectorHost& h) {
+         h.director().OpenMoveProgressDialog();
+         h.Seconds(1.0f);
+         host::Node* dialog = h.director().CurrentDialogNode();
+         dialog->findPath("importCodeInput")->textInput()->setText(h.director().CurrentDialogNode()
+                                                                       ->findPath("exportCodeText")->text()->text());
+         dialog->findPath("importButton")->button()->press();
+         EXPECT_TRUE(dialog->findPath("confirmPanel")->activeSelf());
+     }},
     {"confirm reset dialog", [](DirectorHost& h) {
          h.director().OpenConfirmResetDialog();
          h.Seconds(1.0f);

@@ -72,6 +72,8 @@ public:
     void deleteAll() override { store_.deleteAll(); }
     bool flush() override { return killed_ ? false : store_.flush(); }
     std::string dumpJson() const override { return store_.dumpJson(); }
+    host::PrefsRecovery recovery() const override { return store_.recovery(); }
+    bool lastFlushFailed() const override { return store_.lastFlushFailed(); }
 
 private:
     FilePrefs& store_;  // borrowed: the session owns both

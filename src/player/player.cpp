@@ -9,6 +9,7 @@
 #include "host/device.h"
 #include "host/log.h"
 #include "host/prefs.h"
+#include "levels/level_rule.h"
 #include "levels/web_level.h"
 #include "player/game_server.h"
 #include "shell/game_config.h"
@@ -26,12 +27,10 @@ struct PlayerSlot {
 constexpr std::int32_t kArcade = 1;
 constexpr std::int32_t kRandom = 2;
 
-// What a board can hold: a tray of at most 14 letters, with the answer among them. Five
-// remove-letters uses (three letters each) empty the fullest tray; a reveal mask has one
-// bit per answer slot.
-constexpr std::int32_t kTrayLetters = 14;
-constexpr std::int32_t kMaxBombCount = (kTrayLetters + 2) / 3;
-constexpr std::int32_t kMaxRevealMask = (1 << kTrayLetters) - 1;
+// What a board can hold (the level rule): five remove-letters uses, three letters each,
+// empty the fullest tray; a reveal mask has one bit per answer slot.
+constexpr std::int32_t kMaxBombCount = (kMaxTiles + 2) / 3;
+constexpr std::int32_t kMaxRevealMask = (1 << kMaxAnswerLetters) - 1;
 constexpr std::int32_t kMaxSubLevel = 3;  // bit 0: word under picture 1, bit 1: under picture 2
 
 // Old-style count of revealed letters -> bits of the first n slots revealed.

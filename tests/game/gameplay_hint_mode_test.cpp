@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/gameplay_fixture.h"
+#include "levels/level_rule.h"
 
 namespace mirabu::gameplay_test {
 namespace {
@@ -157,19 +158,21 @@ TEST(GameplayHintMode, ConfirmChecksThePriceAgainAndRefusesAShortBalance) {
     }
 }
 
-TEST(GameplaySkip, EverySlotOfALongAnswerIsShown) {
+// The longest answer a board can show; the skip once covered only sixteen slots.
+TEST(GameplaySkip, EverySlotOfTheLongestAnswerIsShown) {
+    const std::string answer = std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZ").substr(0, std::size_t(kMaxAnswerLetters));
     for (bool byVideo : {false, true}) {
         SCOPED_TRACE(byVideo ? "by video" : "bought");
         PlayBoard board;
-        ASSERT_TRUE(WebLevel::GetSingleton().LoadResourceFromJsonString(R"({"levels": [{},
-            {"ans": "ABCDEFGHIJKLMNOPQRST", "avc": "ABCDEFGHIJKLMNOPQRST", "words": ["ABCDEFGHIJ", "KLMNOPQRST"]}]})"));
+        ASSERT_TRUE(WebLevel::GetSingleton().LoadResourceFromJsonString(
+            R"({"levels": [{}, {"ans": ")" + answer + R"(", "avc": ")" + answer + R"(X", "words": ["ABC", "DEF"]}]})"));
         board.EnterArcade(1);
         GamePlayScene& s = *board.screen;
-        ASSERT_EQ(s.answerSlots.size(), 20u);
+        ASSERT_EQ(s.answerSlots.size(), answer.size());
         if (byVideo) s.WatchAdsToSkip();
         else s.ConfirmUsingBooster(3);
         board.Frames(2);
-        EXPECT_EQ(board.Slots(), "ABCDEFGHIJKLMNOPQRST");
+        EXPECT_EQ(board.Slots(), answer);
         for (const AnswerSlot* slot : s.answerSlots) EXPECT_TRUE(slot->revealed());
         EXPECT_TRUE(s.won);
         EXPECT_EQ(board.player.currentArcadeLevel(), 2);

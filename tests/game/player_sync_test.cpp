@@ -181,7 +181,7 @@ TEST_F(LoginSyncTest, ValuesOutsideWhatTheGameCanPlayAreAFailedSync) {
         {"crl", "200", true},    {"crl", "201", false}, {"casl", "-1", false},   {"casl", "3", true},
         {"casl", "4", false},    {"crsl", "4", false},  {"crsl", "-1", false},   {"cabc", "-1", false},
         {"cabc", "5", true},     {"cabc", "6", false},  {"crbc", "-1", false},   {"crbc", "99", false},
-        {"carc", "-1", false},   {"carc", "16383", true}, {"carc", "16384", false}, {"crrc", "-5", false},
+        {"carc", "-1", false},   {"carc", "8191", true},  {"carc", "8192", false}, {"crrc", "-5", false},
         {"crrc", "65536", false}, {"g", "-50", false},  {"g", "0", true},
     };
     for (const Case& c : cases) {

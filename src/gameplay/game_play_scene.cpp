@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <limits>
 #include <stdexcept>
 
 #include "analytics/events.h"
@@ -34,6 +35,9 @@ struct GamePlaySceneSlot {
 // Slot geometry of the answer row, in the layer's own units: slots 106 wide, 118 apart.
 constexpr float kSlotPitch = 118.0f;
 constexpr float kSlotWidth = 106.0f;
+constexpr float kSlotHeight = 132.0f;
+// A wrong answer's shake swings this share of the row's width to either side.
+constexpr float kShakeShare = 0.04f;
 // Letter tray: rows of seven, 170 apart, rows 180 apart.
 constexpr int kButtonsPerRow = 7;
 constexpr float kButtonPitchX = 170.0f;
@@ -44,7 +48,9 @@ constexpr float kZoom = 2.25f;
 constexpr float kPictureSidePortrait = 540.0f;
 constexpr float kPictureSideLandscape = 460.0f;
 constexpr float kPictureMargin = 36.0f;
-constexpr int kSkipRevealMask = 0xFFFF;  // every slot of an answer up to sixteen letters
+// A skip's reveal mask: every slot of the answer, however long. Bits 0 to 30 all set, the
+// value the player record also uses for "31 or more letters revealed".
+constexpr int kRevealEverySlot = std::numeric_limits<int>::max();
 
 const char* const kLevel2Line = "Is it sandwitch or sandwich?";
 const char* const kPunLine =
@@ -125,6 +131,8 @@ void GamePlayScene::onCreate() {
     hintsButton = &element("hintsButton");
     misspellingText = &element("misspellingText");
     revealDialog = &element("revealDialog");
+    wrongMark = &element("wrongMark");
+    earnedText = &element("earnedText");
     unplayablePanel = &element("unplayablePanel");
     unplayableText = &element("unplayableText");
     if (!picture1->image() || !picture2->image() || !loadingTexture->image() || !foreground->image())
@@ -142,6 +150,8 @@ void GamePlayScene::onCreate() {
     endGameElement->setActive(false);
     retrySyncButton->setActive(false);
     revealDialog->setActive(false);
+    wrongMark->setActive(false);
+    earnedText->setActive(false);
     unplayablePanel->setActive(false);
     SetInteractable(clearButton, false);
 }
@@ -214,6 +224,10 @@ bool GamePlayScene::EnterGame(int gameMode) {
 }
 
 void GamePlayScene::InitiateParameters() {
+    motion_.FinishAll();
+    wrongShown_ = false;
+    wrongMark->setActive(false);
+    earnedText->setActive(false);
     revealDialog->setActive(false);
     selectedAnswerSlot = nullptr;
     savedAnswerStringForHint.clear();
@@ -317,10 +331,18 @@ void GamePlayScene::ShuffleCharactersButton() {
 void GamePlayScene::OnShuffleButtonPressed() {
     if (!InputOpen()) return;
     Links().PlaySfx("place", 1.0f);
+    std::vector<std::pair<CharacterButton*, host::Vec3>> before;
+    for (CharacterButton* b : characterButtons) before.emplace_back(b, b->node().localPosition());
     ShuffleCharactersButton();
+    // The tiles glide to their new places.
+    for (auto& [b, from] : before)
+        motion_.Slide(b->node(), from, b->node().localScale(), BoardMotion::kGlideSeconds, host::Ease::EaseOutQuad);
 }
 
 void GamePlayScene::UpdateBoosterStates() {
+    // The rebuild resets every slot, so a slot picked for revealing would no longer be
+    // the one shown as picked: the pick ends with the board it was made on.
+    LeaveHintSelectionMode();
     for (AnswerSlot* slot : answerSlots) slot->ResetAll();
 
     std::vector<CharacterButton*> spare;
@@ -342,8 +364,9 @@ void GamePlayScene::UpdateBoosterStates() {
     }
     auto isSpare = [&](const CharacterButton* b) { return std::find(spare.begin(), spare.end(), b) != spare.end(); };
 
+    const bool everySlot = currentRevealCount == kRevealEverySlot;
     for (std::size_t p = 0; p < answerSlots.size(); ++p) {
-        if (p >= 31 || !(currentRevealCount & (1 << p))) continue;
+        if (!everySlot && (p >= 31 || !(currentRevealCount & (1 << p)))) continue;
         AnswerSlot* slot = answerSlots[p];
         slot->Reveal();
         for (CharacterButton* button : characterButtons) {
@@ -386,6 +409,9 @@ void GamePlayScene::PressCharacterButton(CharacterButton& characterButton) {
     if (!target) return;
     target->EnterCharacter(characterButton.characterString());
     characterButton.UseCharacter();
+    motion_.FlyLetter(node(), *characterButton.background, *target->filledSlot, characterButton.characterString(),
+                      *characterButton.characterText->text(), target->characterText);
+    motion_.Squash(characterButton.node(), {1, 1, 1});
     UpdateClearButton();
     CheckAnswer();
     if (!won) Links().PlaySfx("place", 1.0f);
@@ -417,8 +443,11 @@ void GamePlayScene::PressAnswerSlot(AnswerSlot& answerSlot, bool needSfx) {
 
     CharacterButton* b = usedButtonFor(answerSlot.characterString());
     if (!b) return;
+    const std::string letter = answerSlot.characterString();
     answerSlot.RemoveCharacter();
     b->ReleaseCharacter();
+    motion_.FlyLetter(node(), *answerSlot.filledSlot, *b->background, letter, *answerSlot.characterText->text(),
+                      b->characterText);
     UpdateClearButton();
     if (needSfx) Links().PlaySfx("pull-back", 1.0f);
     CheckAnswer();
@@ -477,15 +506,39 @@ void GamePlayScene::CheckAnswer() {
         }
         Links().PlaySfx("correct", 1.0f);
         GlobalState::allowUserInput = false;
+        LeaveHintSelectionMode();  // a won board has nothing left to reveal
         PlayWonAnimation();
     }
+    const bool wrong = !won && typed.size() == answerString.size();
     for (AnswerSlot* slot : answerSlots) {
         if (slot->revealed()) continue;
         if (won) slot->EnterCorrectState();
-        else if (typed.size() == answerString.size()) slot->EnterWrongState();
+        else if (wrong) slot->EnterWrongState();
         else slot->EnterNormalState();
     }
+    ShowWrongAnswer(wrong);
     UpdateMispellingText();
+}
+
+void GamePlayScene::ShowWrongAnswer(bool wrong) {
+    // Colour alone does not tell everyone: a mark comes beside the row, and the row
+    // shakes once when the answer turns wrong.
+    wrongMark->setActive(wrong);
+    if (!wrong) {
+        wrongShown_ = false;
+        return;
+    }
+    const float s = answerSlotLayer->localScale().x;
+    const float rowHalf = 0.5f * totalAnswerSlotWidth * s;
+    const float markHalf = 0.5f * wrongMark->size().x;
+    // Beside the row's right end, or over its corner when the row fills the tray.
+    const float x = std::min(rowHalf + 24.0f + markHalf, 0.5f * answerTray->size().x - markHalf - 8.0f);
+    const bool beside = x - markHalf >= rowHalf;
+    wrongMark->setLocalPosition({x, beside ? 0.0f : 0.5f * kSlotHeight * s, 0});
+    if (wrongShown_) return;
+    wrongShown_ = true;
+    motion_.Shake(*answerSlotLayer, kShakeShare * totalAnswerSlotWidth * s);
+    motion_.Pop(*wrongMark, {1, 1, 1});
 }
 
 std::string GamePlayScene::SortedString(const std::string& str) {
@@ -567,6 +620,7 @@ void GamePlayScene::PlayWonAnimationPart2(float delay) {
     SetText(punText, pun);
     punText->setActive(!pun.empty());
     clearedText->text()->crossFadeAlpha(1.0f, 0.0f, true);
+    ShowEarnedCoins(delay);
 
     host::TweenParams grow;
     grow.duration = 0.6f;
@@ -585,6 +639,20 @@ void GamePlayScene::PlayWonAnimationPart2(float delay) {
     button.ease = host::Ease::EaseOutBack;
     button.onComplete = [this] { DoneContinueButtonTween(); };
     host().tweens.scaleTo(*continueButton, {1, 1, 1}, button);
+}
+
+void GamePlayScene::ShowEarnedCoins(float delay) {
+    // Arcade levels pay coins; the panel says how many, by a coin.
+    const bool arcade = currentGameMode == 1;
+    earnedText->setActive(arcade);
+    if (!arcade) return;
+    if (host::Text* t = FirstText(*earnedText)) t->setText("+" + std::to_string(Player::kArcadeWinReward));
+    earnedText->setLocalScale({0.0f, 0.0f, 1.0f});
+    host::TweenParams grow;
+    grow.duration = 0.3f;
+    grow.delay = delay + 0.3f;
+    grow.ease = host::Ease::EaseOutBack;
+    host().tweens.scaleTo(*earnedText, {1, 1, 1}, grow);
 }
 
 host::Task GamePlayScene::WaitForWonArcade(Player& player) {
@@ -630,7 +698,9 @@ std::string GamePlayScene::PunString(const std::string& word1, const std::string
 }
 
 void GamePlayScene::PlayStars() {
-    host::Node& stars = scene().instantiate("StarsYellow", node());
+    // Under the veil's node, which is drawn before the won panel: the stars burst around
+    // the panel and never over its texts.
+    host::Node& stars = scene().instantiate("StarsYellow", *foreground);
     const host::Vec3 at = clearedText->worldPosition();
     stars.setWorldPosition({at.x, at.y, -3.0f});
     if (host::ParticleEffect* ps = stars.particles()) {
@@ -694,6 +764,7 @@ void GamePlayScene::OnSpaceKeyPressed() {
 
 void GamePlayScene::onUpdate() {
     const float dt = host().time.deltaTime();
+    motion_.Update(dt);
     Player* player = Player::Instance();
 
     // 1. Rate button.
@@ -746,16 +817,24 @@ void GamePlayScene::OnPicture1Pressed() {
     if (!GlobalState::allowUserInput || won) return;
     Links().PlaySfx("place", 1.0f);
     lastInputCounter = 2.0f;
-    zoomMode = zoomMode == 0 ? 1 : 0;
-    UpdateSize();
+    ZoomTo(zoomMode == 0 ? 1 : 0);
 }
 
 void GamePlayScene::OnPicture2Pressed() {
     if (!GlobalState::allowUserInput || won) return;
     Links().PlaySfx("place", 1.0f);
     lastInputCounter = 2.0f;
-    zoomMode = zoomMode == 0 ? 2 : 0;
+    ZoomTo(zoomMode == 0 ? 2 : 0);
+}
+
+void GamePlayScene::ZoomTo(int mode) {
+    // The picture grows from its place, or shrinks back to it.
+    const host::Vec3 p1 = pictureBorder1->localPosition(), s1 = pictureBorder1->localScale();
+    const host::Vec3 p2 = pictureBorder2->localPosition(), s2 = pictureBorder2->localScale();
+    zoomMode = mode;
     UpdateSize();
+    motion_.Slide(*pictureBorder1, p1, s1, BoardMotion::kGrowSeconds, host::Ease::EaseOutQuad);
+    motion_.Slide(*pictureBorder2, p2, s2, BoardMotion::kGrowSeconds, host::Ease::EaseOutQuad);
 }
 
 void GamePlayScene::OnRateButtonPressed() {
@@ -800,7 +879,9 @@ void GamePlayScene::OnHintButtonPressed() {
 
 void GamePlayScene::ConfirmUsingBooster(int confirmedBoosterType) {
     Player* player = Player::Instance();
-    if (!player || !player->CanUseBooster(confirmedBoosterType)) {
+    // A won board has nothing left to help with: refused like a booster that cannot be
+    // afforded, so nothing is charged for it or carried over to the next level.
+    if (!player || won || !player->CanUseBooster(confirmedBoosterType)) {
         Links().CloseDialog();
         return;
     }
@@ -838,7 +919,7 @@ host::Task GamePlayScene::WaitForUseBooster(Player& player, int confirmedBooster
             else if (random) currentBombCount = player.currentRandomBombCount();
             break;
         case 3:
-            if (arcade || random) currentRevealCount = kSkipRevealMask;
+            if (arcade || random) currentRevealCount = kRevealEverySlot;
             break;
         default:
             if (arcade) currentSubLevel = player.currentArcadeSubLevel();
@@ -860,6 +941,8 @@ host::Task GamePlayScene::WaitForUseBooster(Player& player, int confirmedBooster
 }
 
 void GamePlayScene::OpenRevealDialog() {
+    // Chosen again while picking: the earlier pick gives way, so one slot is selected.
+    if (selectedAnswerSlot) selectedAnswerSlot->DeselectedForHint();
     revealDialog->setActive(true);
     selectedAnswerSlot = nullptr;
     for (AnswerSlot* slot : answerSlots) {
@@ -894,9 +977,17 @@ void GamePlayScene::OpenRevealDialog() {
 }
 
 void GamePlayScene::OnConfirmHintButtonPressed() {
-    if (!selectedAnswerSlot || revealPending_) return;
+    // Only the pick of the board on screen counts: the mode ends with a won, skipped or
+    // rebuilt board, and a left screen is not the board the player sees.
+    if (!InHintSelectionMode() || !selectedAnswerSlot || revealPending_ || won || !node().activeInHierarchy())
+        return;
     Player* player = Player::Instance();
     if (!player) return;
+    // The balance may have dropped since reveal was chosen (a word bought while picking).
+    if (!player->CanUseBooster(1)) {
+        OnCancelHintButtonPressed();
+        return;
+    }
     SaveAnswerString();
     const auto it = std::find(answerSlots.begin(), answerSlots.end(), selectedAnswerSlot);
     if (it == answerSlots.end()) return;
@@ -907,6 +998,12 @@ void GamePlayScene::OnConfirmHintButtonPressed() {
 }
 
 void GamePlayScene::OnCancelHintButtonPressed() {
+    LeaveHintSelectionMode();
+    Links().PlaySfx("pull-back", 1.0f);
+}
+
+void GamePlayScene::LeaveHintSelectionMode() {
+    if (!InHintSelectionMode() && !selectedAnswerSlot) return;
     revealDialog->setActive(false);
     if (selectedAnswerSlot) {
         selectedAnswerSlot->DeselectedForHint();
@@ -914,7 +1011,6 @@ void GamePlayScene::OnCancelHintButtonPressed() {
     }
     for (AnswerSlot* slot : answerSlots)
         if (!slot->revealed()) slot->LeaveSelectingHintMode();
-    Links().PlaySfx("pull-back", 1.0f);
 }
 
 void GamePlayScene::ManageRevealHint() {
@@ -971,7 +1067,7 @@ void GamePlayScene::WatchAdsToSkip() {
 }
 
 void GamePlayScene::WatchedAdsToSkipResult() {
-    currentRevealCount = kSkipRevealMask;
+    currentRevealCount = kRevealEverySlot;
     UpdateBoosterStates();
     UpdateSubLevelState();
     UpdateMispellingText();
@@ -1032,6 +1128,7 @@ void GamePlayScene::WatchedAdsForFreeCoins() { Links().ClaimFreeCoins(); }
 // Layout
 
 void GamePlayScene::UpdateSize() {
+    motion_.FinishAll();  // a new layout puts everything at its place at once
     const float W = float(host().device.screenWidth());
     const float H = float(host().device.screenHeight());
     const float WR = GlobalState::WidthRatio, HR = GlobalState::HeightRatio, MR = GlobalState::MinRatio;

@@ -113,8 +113,10 @@ def check(name, replies, err, *, told, gold, level, on_disk=None, data=None):
                 problems.append("the store on disk changed")
     if problems:
         failures.append(f"{name}: " + "; ".join(problems))
-    rows.append((name, (f"tells \"{told}\"" if told else "tells nothing") +
-                 f"; plays on with {gold} coins at level {level}" + ("; " + "; ".join(problems) if problems else "")))
+    rows.append((name, (f"tells \"{seen}\"" if seen else "tells nothing") +
+                 f"; plays on with {prefs.get('gold')} coins at level {prefs.get('currentArcadeLevel')}" +
+                 ("; the store on disk is kept as it was" if on_disk is not None and not problems else "") +
+                 (" (FAULT: " + "; ".join(problems) + ")" if problems else "")))
 
 
 # --- Saves that the disk refuses: the store on disk stays the last good one ------------

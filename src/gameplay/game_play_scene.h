@@ -77,6 +77,7 @@ public:
 
     host::Node* clearButton = nullptr;
     host::Node* shareButton = nullptr;
+    host::Node* askFriendsButton = nullptr;  // a picture of the level for friends, without the answer
     host::Node* shuffleButton = nullptr;
     host::Node* rateButton = nullptr;
     host::Node* likeButton = nullptr;
@@ -147,6 +148,9 @@ public:
     void OnPicture2Pressed();
     void OnRateButtonPressed();
     void OnShareButtonPressed();
+    // Makes the share card of the board (share_card.h), has the host draw it and hand it
+    // over as "level-N.png", and tells the player where it went.
+    void OnAskFriendsButtonPressed();
 
     // --- Boosters on the board ---
     void OnHintButtonPressed();

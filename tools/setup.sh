@@ -3,6 +3,7 @@
 # missing: nothing is downloaded when everything is there. Uses sudo when not run as root.
 #   tools/setup.sh          what the game and its tests need
 #   tools/setup.sh fuzz     that, and clang with its sanitizer and libFuzzer runtimes
+#   tools/setup.sh PKG...   that, and these Debian packages (./web.sh names emscripten's)
 set -euo pipefail
 
 packages=(
@@ -12,9 +13,13 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
     xvfb xauth
 )
-if [ "${1:-}" = fuzz ]; then
-    packages+=(clang libclang-rt-dev)
-fi
+for wanted in "$@"; do
+    if [ "$wanted" = fuzz ]; then
+        packages+=(clang libclang-rt-dev)
+    else
+        packages+=("$wanted")
+    fi
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -17,6 +17,7 @@
 #include "host/share.h"
 #include "host/tweens.h"
 #include "levels/level_pictures.h"
+#include "levels/level_rule.h"
 #include "levels/web_level.h"
 #include "player/player.h"
 #include "shell/game_config.h"
@@ -127,12 +128,14 @@ void GamePlayScene::onCreate() {
     hintsButton = &element("hintsButton");
     misspellingText = &element("misspellingText");
     revealDialog = &element("revealDialog");
+    unplayablePanel = &element("unplayablePanel");
+    unplayableText = &element("unplayableText");
     if (!picture1->image() || !picture2->image() || !loadingTexture->image() || !foreground->image())
         throw host::TemplateError("GamePlayScene: picture1, picture2, loadingTexture and foreground need an image");
     if (!wordText1->text() || !wordText2->text() || !misspellingText->text() || !syncText->text() ||
-        !clearedText->text() || !punText->text())
-        throw host::TemplateError(
-            "GamePlayScene: wordText1, wordText2, misspellingText, syncText, clearedText and punText need a text");
+        !clearedText->text() || !punText->text() || !unplayableText->text())
+        throw host::TemplateError("GamePlayScene: wordText1, wordText2, misspellingText, syncText, clearedText, "
+                                  "punText and unplayableText need a text");
     if (!clearedText->findBehaviour<UrlButton>())
         throw host::TemplateError("GamePlayScene: clearedText needs a UrlButton inside it");
     syncTextDefault_ = syncText->text()->text();
@@ -142,6 +145,7 @@ void GamePlayScene::onCreate() {
     endGameElement->setActive(false);
     retrySyncButton->setActive(false);
     revealDialog->setActive(false);
+    unplayablePanel->setActive(false);
     SetInteractable(clearButton, false);
 }
 
@@ -157,7 +161,7 @@ void GamePlayScene::onDestroy() {
 }
 
 bool GamePlayScene::InputOpen() const {
-    return GlobalState::allowUserInput && !won && !Links().HasStarDialog();
+    return GlobalState::allowUserInput && !won && !unplayable_ && !Links().HasStarDialog();
 }
 
 bool GamePlayScene::InHintSelectionMode() const { return revealDialog && revealDialog->activeSelf(); }
@@ -244,6 +248,27 @@ void GamePlayScene::GoToLevel(int inlevel) {
     answerString = levels.getAnswerOfLevel(currentLevel);
     fullAnswerString = levels.getFullAnswerOfLevel(currentLevel);
 
+    // A level that breaks the rule gets no board at all: slots and buttons built from it
+    // would show "?" glyphs, be unwinnable, win on entry or take minutes a frame.
+    const std::string tiles = levels.getAvailableCharactersOfLevel(currentLevel);
+    const std::vector<std::string> faults =
+        LevelRuleFaults({fullAnswerString, tiles, TextOf(wordText1), TextOf(wordText2)});
+    unplayable_ = !faults.empty();
+    unplayablePanel->setActive(unplayable_);
+    if (unplayable_) {
+        host().log.line("level " + std::to_string(currentLevel) + " cannot be played: " + faults.front());
+        SetText(unplayableText, "This level cannot be played: " + faults.front() +
+                                    ".\nGo on to the next one. No coins are paid for it.");
+        answerString.clear();
+        fullAnswerString.clear();
+        totalAnswerSlotWidth = 0.0f;
+        answerSlotLayer->setLocalScale(Uniform(1.0f));
+        answerSlotLayer->setLocalPosition({0.0f, 0.0f, 0.0f});
+        UpdateSubLevelState();
+        UpdateMispellingText();
+        return;
+    }
+
     totalAnswerSlotWidth = 0.0f;
     const std::size_t n = answerString.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -260,7 +285,7 @@ void GamePlayScene::GoToLevel(int inlevel) {
     answerSlotLayer->setLocalScale(Uniform(s));
     answerSlotLayer->setLocalPosition({-0.5f * totalAnswerSlotWidth * s, 0.0f, 0.0f});
 
-    for (char c : levels.getAvailableCharactersOfLevel(currentLevel)) {
+    for (char c : tiles) {
         host::Node& buttonNode = scene().instantiate("CharacterButton", *characterTray);
         auto* button = buttonNode.behaviour<CharacterButton>();
         if (!button) throw host::TemplateError("CharacterButton: the root lacks the CharacterButton behaviour");
@@ -340,8 +365,8 @@ void GamePlayScene::UpdateBoosterStates() {
 }
 
 void GamePlayScene::UpdateSubLevelState() {
-    wordText1->setActive((currentSubLevel & 1) != 0);
-    wordText2->setActive((currentSubLevel & 2) != 0);
+    wordText1->setActive(!unplayable_ && (currentSubLevel & 1) != 0);
+    wordText2->setActive(!unplayable_ && (currentSubLevel & 2) != 0);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -447,7 +472,7 @@ void GamePlayScene::CheckAnswer() {
     const std::string typed = TypedText();
     // Once won, a later check of the same board (a rebuild, restored letters) must not pay
     // the win again.
-    if (!won && typed == answerString) {
+    if (!won && !unplayable_ && typed == answerString) {
         won = true;
         if (Player* player = Player::Instance()) {
             if (currentGameMode == 2) player->startRandomLevel();
@@ -489,7 +514,8 @@ void GamePlayScene::UpdateMispellingText() {
                             : currentLevel == 23 ? "It's WAVELENGTH ;)"
                                                  : kCloseLine;
     const char* line = nullptr;  // nullptr = hidden
-    if (currentLevel == 2) line = kLevel2Line;
+    if (unplayable_) line = nullptr;  // the panel says what there is to say
+    else if (currentLevel == 2) line = kLevel2Line;
     else if (anyEmpty && currentSubLevel == 0) line = nullptr;
     else if (anyEmpty && TextOf(wordText1) + TextOf(wordText2) != answerString) line = kPunLine;
     else if (anyEmpty) line = nullptr;
@@ -655,6 +681,13 @@ GamePlayScene::ContinueOutcome GamePlayScene::ContinueRules(int counterForAds, i
     return out;
 }
 
+void GamePlayScene::OnNextLevelButtonPressed() {
+    if (!unplayable_ || !GlobalState::allowUserInput || Links().HasStarDialog()) return;
+    Links().PlaySfx("place", 1.0f);
+    if (Player* player = Player::Instance()) player->PassUnplayableLevel(currentGameMode);
+    EnterGame(currentGameMode);
+}
+
 void GamePlayScene::OnSpaceKeyPressed() {
     if (GlobalState::allowUserInput && endGameElement->activeSelf() && !connectionLost_) OnContinueButtonPressed();
 }
@@ -682,7 +715,7 @@ void GamePlayScene::onUpdate() {
     }
 
     // 3. Skip offer on the two hard early levels.
-    if (player && player->dbMode() == "mobile" && !won && Links().IsThereAnyAdsSupport() &&
+    if (player && player->dbMode() == "mobile" && !won && !unplayable_ && Links().IsThereAnyAdsSupport() &&
         !shownSkipWatchAdsDialogDialog && currentRevealCount == 0 && currentBombCount == 0 &&
         currentSubLevel == 0 && (currentLevel == 5 || currentLevel == 8)) {
         watchAdsDialogCounter -= dt;
@@ -1087,6 +1120,8 @@ void GamePlayScene::UpdateSize() {
     spanWidth(characterTray, s);
     spanWidth(answerTray, s);
     spanWidth(revealDialog, s);
+    unplayablePanel->setLocalPosition(characterTray->localPosition());
+    unplayablePanel->setLocalScale(Uniform(s));
     endGameElement->setLocalScale(Uniform(s));
 
     host::Node* zoomed = zoomMode == 1 ? pictureBorder1 : zoomMode == 2 ? pictureBorder2 : nullptr;
@@ -1115,6 +1150,7 @@ void RegisterGameplayBehaviours(host::BehaviourRegistry& registry) {
         .handler("OnHintButtonPressed", &GamePlayScene::OnHintButtonPressed)
         .handler("OnConfirmHintButtonPressed", &GamePlayScene::OnConfirmHintButtonPressed)
         .handler("OnCancelHintButtonPressed", &GamePlayScene::OnCancelHintButtonPressed)
+        .handler("OnNextLevelButtonPressed", &GamePlayScene::OnNextLevelButtonPressed)
         .handler("OnFreeCoinsButtonPressed", &GamePlayScene::OnFreeCoinsButtonPressed);
     registry.add<AnswerSlot>("AnswerSlot")
         .handler("OnEmptyPressed", &AnswerSlot::OnEmptyPressed)

@@ -90,6 +90,10 @@ public:
     host::Node* revealDialog = nullptr;     // hint-selection panel; shown = selecting mode
     AnswerSlot* selectedAnswerSlot = nullptr;  // borrowed from answerSlots
     std::string savedAnswerStringForHint;
+    // Shown over the tray instead of a board when the level breaks the level rule
+    // (level_rule.h): what is wrong, and the button that goes on without paying.
+    host::Node* unplayablePanel = nullptr;
+    host::Node* unplayableText = nullptr;
     int watchingAdType = 0;  // rewarded video being watched: 0 none, 1 free coins, 2 skip
 
     // --- Board set-up ---
@@ -101,6 +105,10 @@ public:
     void UpdateCharacterButtonPositions();
     void ShuffleCharactersButton();
     void OnShuffleButtonPressed();
+    // The level on the board breaks the level rule: it has no slots or buttons, cannot be
+    // won or helped, and pays nothing.
+    bool unplayable() const { return unplayable_; }
+    void OnNextLevelButtonPressed();
 
     // --- Letter entry and checking ---
     void PressCharacterButton(CharacterButton& characterButton);
@@ -195,6 +203,7 @@ private:
     std::string syncTextDefault_;  // syncText's own text from the template
     // A confirmed reveal waits to be applied: a second press on confirm must not pay again.
     bool revealPending_ = false;
+    bool unplayable_ = false;
 };
 
 // Registers GamePlayScene, AnswerSlot and CharacterButton with their handlers.

@@ -10,6 +10,14 @@
 
 namespace mirabu::host {
 
+// What the store found when it was opened, for telling the player once.
+enum class PrefsRecovery {
+    None,      // read as it was (or the first start)
+    Restored,  // the store was damaged; it was rebuilt from its backup copy
+    Partial,   // the store was damaged and had no backup; what could be read was kept
+    Lost,      // the store was damaged and nothing of it could be read: it starts empty
+};
+
 class Prefs {
 public:
     virtual ~Prefs() = default;
@@ -24,6 +32,10 @@ public:
     virtual bool flush() = 0;
     // Every key with its value as JSON text (integers as numbers), for tools and tests.
     virtual std::string dumpJson() const = 0;
+    // How the store came through the damage it found when it was opened.
+    virtual PrefsRecovery recovery() const { return PrefsRecovery::None; }
+    // The last flush failed: progress is held in memory only until one succeeds.
+    virtual bool lastFlushFailed() const { return false; }
 };
 
 }  // namespace mirabu::host

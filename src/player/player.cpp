@@ -291,6 +291,19 @@ void Player::SkipLevel(std::int32_t /*gameMode*/, std::int32_t /*characterCount*
     UpdateGoldToListeners();
 }
 
+void Player::PassUnplayableLevel(std::int32_t gameMode) {
+    if (gameMode == 2) {
+        startRandomLevel();
+        return;
+    }
+    if (gameMode != 1) return;
+    _currentArcadeLevel += 1;
+    _currentArcadeSubLevel = 0;
+    _currentArcadeBombCount = 0;
+    _currentArcadeRevealCount = 0;
+    saveStates();
+}
+
 void Player::SaveSubLevel(std::int32_t gameMode, std::int32_t subLevel) {
     if (std::int32_t* sub = SubLevelOf(gameMode)) *sub = subLevel;
     saveStates();

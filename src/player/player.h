@@ -89,6 +89,9 @@ public:
     void SaveRevealCount(std::int32_t newRevealCount, std::int32_t gameMode);
     void BuySubLevel(std::int32_t gameMode, std::int32_t subLevel);
     void SkipLevel(std::int32_t gameMode, std::int32_t characterCount);
+    // Goes past a level that cannot be played (a level-file fault): the next arcade level,
+    // or another random one, with nothing paid, scored or spent.
+    void PassUnplayableLevel(std::int32_t gameMode);
     void SaveSubLevel(std::int32_t gameMode, std::int32_t subLevel);
     void ResetArcadeProgress();
     void SaveRateMode(std::int32_t inrateMode);

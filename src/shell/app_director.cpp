@@ -320,6 +320,26 @@ void AppDirector::onUpdate() {
     }
     HandleKeys();
     if (!finishedMobileLoading && isMobileLoading <= 0) FinishMobileLoading();
+    TellStoreProblems();
+}
+
+void AppDirector::TellStoreProblems() {
+    if (!finishedMobileLoading) return;  // under the loading overlay nobody would read it
+    const host::Prefs& prefs = host().prefs;
+    if (!toldStoreRecovery) {
+        toldStoreRecovery = true;
+        switch (prefs.recovery()) {
+            case host::PrefsRecovery::None: break;
+            case host::PrefsRecovery::Restored: ShowToast(kProgressRestoredText); return;
+            case host::PrefsRecovery::Partial: ShowToast(kProgressPartlyLostText); return;
+            case host::PrefsRecovery::Lost: ShowToast(kProgressLostText); return;
+        }
+    }
+    if (toldSaveFailure || !prefs.lastFlushFailed()) return;
+    // A message still up would be replaced unread; this one can wait for it.
+    if (const Toast* t = BehaviourOf<Toast>(toast); t && t->Showing()) return;
+    toldSaveFailure = true;
+    ShowToast(kCannotSaveText);
 }
 
 void AppDirector::HandleKeys() {

@@ -80,6 +80,17 @@ public:
     // tap. A second message replaces the first.
     void ShowToast(const std::string& text);
 
+    // What the player is told, once per run, when the store on disk lets them down: the
+    // damage it found at start (told when the main menu first shows), and the first
+    // failed save (told when no other message is up). Saves go on being tried.
+    static constexpr const char* kProgressRestoredText = "Your progress was restored from a backup.";
+    static constexpr const char* kProgressPartlyLostText = "Some of your progress could not be read.";
+    static constexpr const char* kProgressLostText = "Your progress could not be read; starting fresh.";
+    static constexpr const char* kCannotSaveText = "Progress can't be saved right now: check the disk.";
+    void TellStoreProblems();
+    bool toldStoreRecovery = false;
+    bool toldSaveFailure = false;
+
     // --- Sibling games ---
     void GetOurGames();
     host::Task WaitForGetOurGames(host::HttpRequest request);

@@ -323,6 +323,89 @@ TEST_F(DriverTest, ALevelFileReplacesTheBuiltInOneOnly) {
     EXPECT_THROW(HeadlessHost bad(options_), std::runtime_error);
 }
 
+// A host that runs its own frames (the page): the same commands over the headless host,
+// with the frames, their lengths and the store's durability in the test's hands.
+class SelfRunTarget final : public DriverTarget {
+public:
+    explicit SelfRunTarget(HeadlessHost& h) : h_(h) {}
+    host::Node& root() override { return h_.root(); }
+    host::Resources& resources() override { return h_.resources(); }
+    host::Prefs& prefs() override { return h_.prefs(); }
+    Captures& captures() override { return h_.captures(); }
+    InputState& input() override { return h_.input(); }
+    int width() const override { return h_.width(); }
+    int height() const override { return h_.height(); }
+    bool realTimeFrames() const override { return true; }
+    std::string resizeWindow(int, int) override { return "no"; }
+    std::string restartRun() override { return "no"; }
+    std::string screenshotTo(const std::string&) override { return "no"; }
+    std::optional<bool> flushSettled() override { return settled; }
+
+    std::optional<bool> settled = true;
+
+private:
+    HeadlessHost& h_;
+};
+
+TEST_F(DriverTest, AHostThatRunsItsOwnFramesGetsTheSameCommandsAndReplies) {
+    SelfRunTarget target(host());
+    std::vector<std::string> replies;
+    Driver driver(target, [&](const std::string& line) { replies.push_back(line); });
+    Probe& p = probe();
+    // Runs the line through the host's own frames of `seconds` each; returns the frames run.
+    auto drive = [&](const std::string& line, float seconds = 1.0f / 60.0f, int limit = 1000) {
+        int frames = 0;
+        EXPECT_TRUE(driver.begin(line, int(replies.size()) + 1));
+        std::vector<engine::PointerEvent> pointers;
+        while (driver.busy() && frames < limit) {
+            pointers.clear();
+            driver.feed(pointers);
+            host().frame(pointers);
+            driver.frameDone(seconds);
+            ++frames;
+        }
+        return frames;
+    };
+
+    EXPECT_EQ(drive("tap helloButton"), 2) << "down in one frame, up in the next";
+    EXPECT_EQ(title(), "Hello!");
+    EXPECT_EQ(drive("key space press"), 2);
+    EXPECT_EQ(drive("type ab"), 1);
+    EXPECT_EQ(p.input[2], "space-down ");
+    EXPECT_EQ(p.input[3], "space-up ");
+    EXPECT_EQ(p.input[4], "U+97 U+98 ");
+    EXPECT_EQ(drive("frames 7"), 7);
+    EXPECT_EQ(drive("dump titleText"), 0) << "a report needs no frame";
+    // `wait` lasts that much frame time, however long the frames are.
+    EXPECT_EQ(drive("wait 1", 0.1f), 10);
+    EXPECT_EQ(drive("wait 0.5", 1.0f / 30.0f), 15);
+    EXPECT_EQ(drive("wait 0"), 0);
+
+    // setpref answers once the store says the flush is durable, and with an error when
+    // the flush did not make it.
+    target.settled = std::nullopt;
+    const std::size_t before = replies.size();
+    EXPECT_EQ(drive("setpref int gold 901", 1.0f / 60.0f, 5), 5);
+    EXPECT_TRUE(driver.busy());
+    EXPECT_EQ(replies.size(), before) << "no reply while the flush is on its way";
+    target.settled = true;
+    driver.frameDone(1.0f / 60.0f);
+    EXPECT_FALSE(driver.busy());
+    target.settled = false;
+    drive("setpref int gold 902");
+
+    ASSERT_EQ(replies.size(), 10u);
+    for (int i : {0, 1, 2, 3, 5, 6, 7, 8}) EXPECT_EQ(replies[i], R"({"ok":true})") << i;
+    EXPECT_EQ(Json::parse(replies[4])["dump"]["text"], "Hello!");
+    EXPECT_EQ(Json::parse(replies[9])["error"], "setpref: the store could not be written");
+    EXPECT_EQ(Json::parse(replies[9])["line"], 10);
+    EXPECT_EQ(host().prefs().getInt("gold", 0), 902);
+
+    // What the host cannot do is an error of that command.
+    drive("restart");
+    EXPECT_EQ(Json::parse(replies.back())["error"], "restart: no");
+}
+
 TEST_F(DriverTest, AGameFaultStopsTheScript) {
     probe().throwNext = true;
     EXPECT_FALSE(driver_->execute("frames 1", 7)) << "the caller is told to stop";

@@ -64,9 +64,13 @@ public:
     void deleteAll() override { live_.clear(); }
     bool flush() override {
         ++flushCount;
+        lastFlushFailed_ = refuseFlushes;
+        if (refuseFlushes) return false;
         durable_ = live_;
         return true;
     }
+    host::PrefsRecovery recovery() const override { return recoveryState; }
+    bool lastFlushFailed() const override { return lastFlushFailed_; }
     std::string dumpJson() const override {
         std::string out = "{";
         bool first = true;
@@ -86,8 +90,11 @@ public:
 
     std::vector<std::string> writes;
     int flushCount = 0;
+    host::PrefsRecovery recoveryState = host::PrefsRecovery::None;  // what the store says it found
+    bool refuseFlushes = false;  // a full or read-only disk
 
 private:
+    bool lastFlushFailed_ = false;
     std::map<std::string, Value> live_;
     std::map<std::string, Value> durable_;
 };

@@ -30,16 +30,17 @@ TEST(GameplayPun, TheWonPanelShowsThePictureWordsInBothModesAndNothingWithoutBot
     EXPECT_EQ(GamePlayScene::PunString("", "BOY"), "");
     EXPECT_EQ(GamePlayScene::PunString("COW", ""), "");
 
-    // A level file whose level lacks its second word: no half a pun.
+    // A level file whose level lacks its second word: no half a pun. Such a level breaks
+    // the level rule, so it is never won and its won panel never shows.
     ASSERT_TRUE(WebLevel::GetSingleton().LoadResourceFromJsonString(
         R"({"levels":[{},{"ans":"CAT","avc":"CATXYZ","words":["CAT",""]},{"ans":"DOG","avc":"DOGX"}]})"));
     for (int level : {1, 2}) {
         s.won = false;
         board.EnterArcade(level);
-        board.Spell(level == 1 ? "CAT" : "DOG");
+        EXPECT_TRUE(s.unplayable()) << level;
         board.Seconds(3.0f);
-        EXPECT_TRUE(s.clearedText->activeInHierarchy()) << level;
-        EXPECT_FALSE(s.punText->activeSelf()) << level;
+        EXPECT_FALSE(s.clearedText->activeInHierarchy()) << level;
+        EXPECT_FALSE(s.punText->activeInHierarchy()) << level;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -39,7 +40,7 @@ TEST_F(ShippedLevels, PassTheLevelCheckerWithTheirPictures) {
 
 TEST_F(ShippedLevels, TraysAreFullCapitalAndDoNotGiveTheAnswerAway) {
     const int n = catalogue.getNumberOfAvailableLevels();
-    EXPECT_GE(n, 150);
+    EXPECT_GE(n, 500);
     for (int level = 1; level <= n; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
         const std::string answer = catalogue.getAnswerOfLevel(level);
@@ -53,6 +54,51 @@ TEST_F(ShippedLevels, TraysAreFullCapitalAndDoNotGiveTheAnswerAway) {
             EXPECT_EQ(tray.find(answer.substr(i, 3)), std::string::npos) << answer.substr(i, 3) << " in " << tray;
         for (int w = 0; w < 2; ++w) EXPECT_FALSE(catalogue.getWordOfLevelAtIndex(level, w).empty());
     }
+}
+
+// A picture word differs from the answer's letters exactly on a pun, which the hint line
+// then announces; at least one level in five is one.
+TEST_F(ShippedLevels, AtLeastOneLevelInFiveIsAPun) {
+    const int n = catalogue.getNumberOfAvailableLevels();
+    int puns = 0;
+    for (int level = 1; level <= n; ++level)
+        if (catalogue.getWordOfLevelAtIndex(level, 0) + catalogue.getWordOfLevelAtIndex(level, 1) !=
+            catalogue.getAnswerOfLevel(level))
+            ++puns;
+    EXPECT_GE(puns * 5, n) << puns << " puns in " << n << " levels";
+}
+
+// A player learns what a picture means: the same word always shows the same picture, and
+// one picture never stands for two words. Pictures are compared by their content, since
+// each level has its own copy.
+TEST_F(ShippedLevels, EachWordHasOnePictureAndEachPictureOneWord) {
+    std::map<std::string, std::string> pictureOfWord, wordOfPicture;
+    for (int level = 1; level <= catalogue.getNumberOfAvailableLevels(); ++level) {
+        for (int w = 0; w < 2; ++w) {
+            const std::string word = catalogue.getWordOfLevelAtIndex(level, w);
+            const std::string picture =
+                ReadContent("Pictures/mrb-lvl-" + std::to_string(level) + "-" + std::to_string(w + 1) + ".svg");
+            ASSERT_FALSE(picture.empty()) << "level " << level << " picture " << w + 1;
+            const auto [byWord, newWord] = pictureOfWord.emplace(word, picture);
+            EXPECT_TRUE(newWord || byWord->second == picture) << word << " has two pictures (level " << level << ")";
+            const auto [byPicture, newPicture] = wordOfPicture.emplace(picture, word);
+            EXPECT_TRUE(newPicture || byPicture->second == word)
+                << "level " << level << ": the picture of " << byPicture->second << " also stands for " << word;
+        }
+    }
+}
+
+// Short answers first, long ones later: the mean length of the first hundred levels stays
+// well below that of the last hundred.
+TEST_F(ShippedLevels, AnswersGrowLongerAsLevelsGoOn) {
+    const int n = catalogue.getNumberOfAvailableLevels();
+    ASSERT_GE(n, 200);
+    const auto meanLength = [&](int first, int last) {
+        double sum = 0;
+        for (int level = first; level <= last; ++level) sum += catalogue.getAnswerOfLevel(level).size();
+        return sum / (last - first + 1);
+    };
+    EXPECT_LT(meanLength(1, 100) + 2.0, meanLength(n - 99, n));
 }
 
 // The hint line speaks of these three levels by number.

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <mutex>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -290,6 +292,61 @@ TEST(CurlHttp, ReleaseForgetsAndCancels) {
     auto doomed = std::make_unique<CurlHttp>();
     doomed->get(server.url("/gated"));
     doomed.reset();
+}
+
+// Whether the transfer library is mapped into this process.
+bool CurlLoaded() {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        if (line.find("libcurl") != std::string::npos) return true;
+    return false;
+}
+
+TEST(CurlHttp, ADeferredTransportQueuesRequestsInOrderAndSendsThemOnceStarted) {
+    LoopbackServer server;
+    const bool loadedBefore = CurlLoaded();  // another test of this process may have loaded it
+    HttpSettings settings;
+    settings.deferTransport = true;
+    CurlHttp http(settings);
+    std::vector<std::string> seen;
+    http.setObserver({[&](HttpRequestId id, const std::string& method, const std::string& url, const std::string& body) {
+                          seen.push_back(std::to_string(id) + " " + method + " " + url + " " + body);
+                      },
+                      [&](HttpRequestId id, const host::HttpResult& r) { seen.push_back(std::to_string(id) + " " + r.text); }});
+    const HttpRequestId first = http.get(server.url("/hello"));
+    const HttpRequestId second = http.postForm(server.url("/echo"), {{"gid", "14"}});
+    const HttpRequestId dropped = http.get(server.url("/gated"));
+    http.release(dropped);  // released while queued: it never goes out
+    // The requests are the game's from the moment it makes them, in its order ...
+    EXPECT_EQ(seen, (std::vector<std::string>{"1 GET " + server.url("/hello") + " ",
+                                              "2 POST " + server.url("/echo") + " gid=14",
+                                              "3 GET " + server.url("/gated") + " "}));
+    EXPECT_EQ(http.pending(), 2);
+    // ... but nothing goes on the wire, and the library is not loaded, until the transport starts.
+    for (int frame = 0; frame < 50; ++frame) {
+        http.poll();
+        ASSERT_FALSE(http.result(first).done);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!loadedBefore) {
+        EXPECT_FALSE(CurlLoaded());
+    }
+    http.startTransport();
+    http.startTransport();  // a second start changes nothing
+    ASSERT_TRUE(PollUntilDone(http, first));
+    ASSERT_TRUE(PollUntilDone(http, second));
+    EXPECT_EQ(http.result(first).text, "hello world");
+    EXPECT_EQ(http.result(second).text, "gid=14|application/x-www-form-urlencoded|ua=");
+    EXPECT_TRUE(http.result(dropped).done && !http.result(dropped).ok);
+    EXPECT_TRUE(CurlLoaded());
+    // Once started, a request goes straight out.
+    const HttpRequestId later = http.get(server.url("/hello"));
+    ASSERT_TRUE(PollUntilDone(http, later));
+    EXPECT_TRUE(http.result(later).ok);
+    // A deferred client destroyed before it ever started ends cleanly with its queue.
+    CurlHttp never(settings);
+    never.get(server.url("/hello"));
 }
 
 TEST(CurlHttp, UntrustedCertificatesAreRefused) {

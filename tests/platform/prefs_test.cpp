@@ -4,13 +4,19 @@
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <random>
+#include <sched.h>
 #include <sstream>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/files/data_dir.h"
 #include "platform/files/file_prefs.h"
+#include "platform/files/store_text.h"
 #include "test_support.h"
 
 namespace mirabu::platform {
@@ -106,30 +112,52 @@ TEST(FilePrefs, MissingFolderIsCreatedOnFlush) {
     EXPECT_EQ(FilePrefs(nested).getInt("x"), 1);
 }
 
-TEST(FilePrefs, DamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
-    const char* damaged[] = {
-        "",                                              // empty file
-        "not json",
-        R"({"ints":{"gold":800},"strings":{"dbMode":"mob)",  // cut short
-        R"([1,2,3])",
-        R"({"ints":[]})",
-        R"({"ints":{"gold":"800"}})",                    // wrong type
-        R"({"ints":{"gold":2147483648}})",               // past 32 bits
-        R"({"ints":{"gold":-2147483649}})",
-        R"({"ints":{"gold":1.5}})",
-        R"({"ints":{"k":1},"strings":{"k":"1"}})",       // one key, two types
+// A damaged file without a backup: every key that can still be read is kept, the rest
+// is lost, and the damaged file is kept aside for a person to look at.
+TEST(FilePrefs, DamagedFileKeepsEveryReadableKey) {
+    using host::PrefsRecovery;
+    struct Case {
+        const char* text;
+        const char* kept;  // the store after the load
+        PrefsRecovery recovery;
     };
-    for (const char* text : damaged) {
-        SCOPED_TRACE(text);
+    const Case cases[] = {
+        {"", "{}", PrefsRecovery::Lost},
+        {"not json", "{}", PrefsRecovery::Lost},
+        {R"({"ints":{"gold":800,"score":20},"strings":{"dbMode":"mob)", R"({"gold":800,"score":20})",
+         PrefsRecovery::Partial},  // cut short
+        {R"({"ints":{"gold":880,"sc)", R"({"gold":880})", PrefsRecovery::Partial},
+        {R"([1,2,3])", "{}", PrefsRecovery::Lost},
+        {R"({"ints":[]})", "{}", PrefsRecovery::Lost},
+        {R"({"ints":{"gold":"880","currentArcadeLevel":21},"strings":{"dbMode":"mobile"}})",
+         R"({"currentArcadeLevel":21,"dbMode":"mobile"})", PrefsRecovery::Partial},  // one wrong type
+        {R"({"ints":{"gold":2147483648,"score":1}})", R"({"score":1})", PrefsRecovery::Partial},  // past 32 bits
+        {R"({"ints":{"gold":-2147483649}})", "{}", PrefsRecovery::Lost},
+        {R"({"ints":{"gold":1.5,"a":true,"b":null,"c":[1],"d":{"e":2},"f":3}})", R"({"f":3})",
+         PrefsRecovery::Partial},
+        {R"({"ints":{"k":1,"j":2},"strings":{"k":"1"}})", R"({"j":2})", PrefsRecovery::Partial},  // one key, two types
+        {R"({"strings":{"name":5,"mute":"1"}})", R"({"mute":"1"})", PrefsRecovery::Partial},
+        {R"({"ints":{"gold":7}} trailing)", R"({"gold":7})", PrefsRecovery::Partial},
+        {"{\"strings\":{\"a\":\"ok\",\"b\":\"\xff\"}}", R"({"a":"ok"})", PrefsRecovery::Partial},  // not UTF-8
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
         TempDir dir;
-        WriteAll(dir.file("prefs.json"), text);
+        WriteAll(dir.file("prefs.json"), c.text);
         CapturedLog log;
         FilePrefs p(dir.path(), &log);
-        EXPECT_EQ(p.dumpJson(), "{}");
+        EXPECT_EQ(p.dumpJson(), c.kept);
+        EXPECT_EQ(p.recovery(), c.recovery);
         ASSERT_FALSE(p.movedAsidePath().empty());
-        EXPECT_EQ(ReadAll(p.movedAsidePath()), text);  // kept for a person to look at
+        EXPECT_EQ(ReadAll(p.movedAsidePath()), c.text);  // kept for a person to look at
         ASSERT_EQ(log.lines.size(), 1u);
         EXPECT_NE(log.lines[0].find("moved"), std::string::npos);
+        // What was kept is on disk again at once, as a whole store.
+        if (c.recovery == PrefsRecovery::Partial) {
+            FilePrefs again(dir.path());
+            EXPECT_EQ(again.dumpJson(), c.kept);
+            EXPECT_EQ(again.recovery(), PrefsRecovery::None);
+        }
         p.setInt("gold", 5);
         ASSERT_TRUE(p.flush());
         EXPECT_EQ(FilePrefs(dir.path()).getInt("gold"), 5);
@@ -219,6 +247,247 @@ TEST(FilePrefs, KilledDuringSavesAlwaysLeavesAWholeOldOrNewState) {
         lastSeq = stored;
     }
     EXPECT_GT(lastSeq, 0);
+}
+
+// Runs `body` in a child process that has `seconds` to end; its exit status, or minus
+// the signal that ended it (SIGALRM for a hang, SIGABRT for an exception).
+int InChild(const std::function<int()>& body, unsigned seconds = 20) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        alarm(seconds);
+        _exit(body());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+// A small tmpfs over `path` in a mount namespace of this process only (a child's).
+bool MountSmallTmpfs(const std::string& path, const char* size) {
+    return unshare(CLONE_NEWNS) == 0 && mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           mount("tmpfs", path.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) == 0;
+}
+
+constexpr int kNoMount = 77;  // a child's status: this machine lets it mount nothing
+
+// Two saves: the backup holds the first, the store the second.
+void TwoSaves(const std::string& dir) {
+    FilePrefs p(dir);
+    p.setInt("gold", 876);
+    p.setInt("currentArcadeLevel", 20);
+    p.setString("dbMode", "mobile");
+    ASSERT_TRUE(p.flush());
+    p.setInt("gold", 880);
+    p.setInt("currentArcadeLevel", 21);
+    ASSERT_TRUE(p.flush());
+}
+
+TEST(FilePrefs, TheStoreBeforeEachSaveIsKeptAsTheBackup) {
+    TempDir dir;
+    TwoSaves(dir.path());
+    EXPECT_EQ(ReadAll(dir.file("prefs.json.bak")),
+              "{\"ints\":{\"currentArcadeLevel\":20,\"gold\":876},\"strings\":{\"dbMode\":\"mobile\"}}\n");
+    EXPECT_EQ(ReadAll(dir.file("prefs.json")),
+              "{\"ints\":{\"currentArcadeLevel\":21,\"gold\":880},\"strings\":{\"dbMode\":\"mobile\"}}\n");
+    FilePrefs p(dir.path());
+    EXPECT_EQ(p.recovery(), host::PrefsRecovery::None);
+    EXPECT_EQ(p.getInt("gold"), 880);
+}
+
+// The store damaged from outside: the backup, with every key the damaged file still
+// holds over it (those are newer), and the damaged file itself never becomes the backup.
+TEST(FilePrefs, ADamagedStoreIsRestoredFromItsBackup) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& dir)> damage;
+        const char* restored;
+    };
+    const Case cases[] = {
+        {"one wrong-typed value",
+         [](const std::string& d) {
+             WriteAll(d + "/prefs.json", R"({"ints":{"currentArcadeLevel":21,"gold":"880"},"strings":{"dbMode":"mobile"}})");
+         },
+         R"({"currentArcadeLevel":21,"dbMode":"mobile","gold":876})"},
+        // Within the level's value, "21": a number cut short is not taken for another one.
+        {"cut short in a number", [](const std::string& d) { truncate((d + "/prefs.json").c_str(), 32); },
+         R"({"currentArcadeLevel":20,"dbMode":"mobile","gold":876})"},
+        {"cut short", [](const std::string& d) { truncate((d + "/prefs.json").c_str(), 34); },
+         R"({"currentArcadeLevel":21,"dbMode":"mobile","gold":876})"},
+        {"emptied", [](const std::string& d) { truncate((d + "/prefs.json").c_str(), 0); },
+         R"({"currentArcadeLevel":20,"dbMode":"mobile","gold":876})"},
+        {"removed", [](const std::string& d) { unlink((d + "/prefs.json").c_str()); },
+         R"({"currentArcadeLevel":20,"dbMode":"mobile","gold":876})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        TwoSaves(dir.path());
+        const std::string backup = ReadAll(dir.file("prefs.json.bak"));
+        c.damage(dir.path());
+        CapturedLog log;
+        FilePrefs p(dir.path(), &log);
+        EXPECT_EQ(p.recovery(), host::PrefsRecovery::Restored);
+        EXPECT_EQ(p.dumpJson(), c.restored);
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_NE(log.lines[0].find("restored from the backup"), std::string::npos) << log.lines[0];
+        EXPECT_EQ(ReadAll(dir.file("prefs.json.bak")), backup);  // the good backup stays
+        // Already written back: a start killed right now loses nothing.
+        EXPECT_EQ(FilePrefs(dir.path()).dumpJson(), c.restored);
+        p.setInt("gold", 884);
+        ASSERT_TRUE(p.flush());
+        EXPECT_EQ(FilePrefs(dir.path()).getInt("gold"), 884);
+        // Only now, with a good store on disk, does the backup move on.
+        StoreReading moved = ReadStoreText(ReadAll(dir.file("prefs.json.bak")));
+        EXPECT_TRUE(moved.whole);
+        EXPECT_EQ(std::get<std::int32_t>(moved.values["gold"]), 876);  // the restored store
+    }
+    // Damaged store and damaged backup: what each still holds, the store's over the backup's.
+    TempDir dir;
+    TwoSaves(dir.path());
+    WriteAll(dir.file("prefs.json"), R"({"ints":{"gold":880,"x)");
+    WriteAll(dir.file("prefs.json.bak"), R"({"ints":{"gold":876,"currentArcadeLevel":20,)");
+    FilePrefs p(dir.path());
+    EXPECT_EQ(p.recovery(), host::PrefsRecovery::Restored);
+    EXPECT_EQ(p.dumpJson(), R"({"currentArcadeLevel":20,"gold":880})");
+}
+
+// What stands in the store's place may be no file at all. Start-up must neither hang (a
+// pipe) nor read without end (a device), and a file past the size cap is not read.
+TEST(FilePrefs, WhatIsNoStoreFileIsDamageNotAHang) {
+    struct Case {
+        const char* what;
+        std::function<bool(const std::string& file)> put;
+    };
+    const Case cases[] = {
+        {"a folder", [](const std::string& f) { return mkdir(f.c_str(), 0700) == 0; }},
+        {"a pipe", [](const std::string& f) { return mkfifo(f.c_str(), 0600) == 0; }},
+        {"a device", [](const std::string& f) { return symlink("/dev/zero", f.c_str()) == 0; }},
+        {"a huge file",
+         [](const std::string& f) {
+             int fd = open(f.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+             bool ok = fd >= 0 && ftruncate(fd, off_t(1) << 32) == 0;  // sparse: 4 GiB of nothing
+             if (fd >= 0) close(fd);
+             return ok;
+         }},
+    };
+    for (const Case& c : cases) {
+        for (bool withBackup : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (withBackup ? ", with a backup" : ", no backup"));
+            TempDir dir;
+            TwoSaves(dir.path());
+            if (!withBackup) unlink(dir.file("prefs.json.bak").c_str());
+            unlink(dir.file("prefs.json").c_str());
+            ASSERT_TRUE(c.put(dir.file("prefs.json")));
+            // In a child with a deadline: a hang or a crash must fail this test, not stop it.
+            const int status = InChild([&] {
+                CapturedLog log;
+                FilePrefs p(dir.path(), &log);
+                if (withBackup)
+                    return p.recovery() == host::PrefsRecovery::Restored && p.getInt("gold") == 876 ? 0 : 1;
+                return p.recovery() == host::PrefsRecovery::Lost && p.dumpJson() == "{}" ? 0 : 2;
+            });
+            EXPECT_EQ(status, 0);
+            FilePrefs p(dir.path());
+            EXPECT_EQ(p.recovery(), host::PrefsRecovery::None);
+            if (withBackup) {
+                EXPECT_EQ(p.getInt("gold"), 876);
+            }
+            p.setInt("gold", 1);
+            EXPECT_TRUE(p.flush());
+        }
+    }
+}
+
+// A write past the process's file-size limit once ended the game with SIGXFSZ at its
+// first save. Now it is a failed save like any other, and the next one tries again.
+TEST(FilePrefs, AFileSizeLimitFailsTheSaveAndTheGameGoesOn) {
+    TempDir dir;
+    TwoSaves(dir.path());
+    const int status = InChild([&] {
+        FilePrefs p(dir.path());
+        rlimit small{16, RLIM_INFINITY};
+        if (setrlimit(RLIMIT_FSIZE, &small) != 0) return 10;
+        p.setInt("gold", 884);
+        if (p.flush() || !p.lastFlushFailed()) return 1;
+        if (FilePrefs(dir.path()).getInt("gold") != 880) return 2;  // the old store is whole
+        if (p.getInt("gold") != 884) return 3;                      // the game keeps its state
+        rlimit none{RLIM_INFINITY, RLIM_INFINITY};
+        setrlimit(RLIMIT_FSIZE, &none);
+        if (!p.flush() || p.lastFlushFailed()) return 4;
+        return FilePrefs(dir.path()).getInt("gold") == 884 ? 0 : 5;
+    });
+    EXPECT_EQ(status, 0) << "a negative status is the signal that ended the saving process";
+}
+
+// A full disk and a folder turned read-only: the save fails, the store on disk stays the
+// one before, and once the disk takes writes again the next save goes through.
+TEST(FilePrefs, FullAndReadOnlyDisksFailTheSaveAndKeepTheOldStore) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& dir)> fault;
+        std::function<void(const std::string& dir)> clear;
+    };
+    const Case cases[] = {
+        {"full disk",
+         [](const std::string& d) {
+             int fd = open((d + "/filler").c_str(), O_WRONLY | O_CREAT, 0600);
+             char block[4096] = {};
+             while (write(fd, block, sizeof block) > 0) {
+             }
+             close(fd);
+         },
+         [](const std::string& d) { unlink((d + "/filler").c_str()); }},
+        {"read-only folder",
+         [](const std::string& d) { mount(nullptr, d.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr); },
+         [](const std::string& d) { mount(nullptr, d.c_str(), nullptr, MS_REMOUNT, nullptr); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const int status = InChild([&] {
+            if (!MountSmallTmpfs(dir.path(), "64k")) return kNoMount;
+            {
+                FilePrefs p(dir.path());
+                p.setInt("gold", 876);
+                p.flush();
+                p.setInt("gold", 880);
+                if (!p.flush()) return 1;
+            }
+            CapturedLog log;
+            FilePrefs p(dir.path(), &log);
+            c.fault(dir.path());
+            p.setInt("gold", 884);
+            // More than the page that letting go of the old backup frees.
+            p.setString("name", std::string(9000, 'n'));
+            if (p.flush() || !p.lastFlushFailed() || log.lines.empty()) return 2;
+            if (p.flush()) return 3;  // every save tries again
+            if (FilePrefs(dir.path()).getInt("gold") != 880) return 4;
+            if (p.getInt("gold") != 884) return 5;
+            c.clear(dir.path());
+            if (!p.flush() || p.lastFlushFailed()) return 6;
+            FilePrefs after(dir.path());
+            return after.getInt("gold") == 884 && after.getString("name").size() == 9000 ? 0 : 7;
+        });
+        if (status == kNoMount) GTEST_SKIP() << "no tmpfs can be mounted here; the file-size limit test stands in";
+        EXPECT_EQ(status, 0);
+    }
+}
+
+TEST(FilePrefs, AStoreTooLargeToReadBackIsNotWritten) {
+    TempDir dir;
+    PrefsSettings small;
+    small.maxFileBytes = 4096;
+    CapturedLog log;
+    FilePrefs p(dir.path(), &log, small);
+    p.setInt("gold", 880);
+    ASSERT_TRUE(p.flush());
+    p.setString("name", std::string(5000, 'x'));
+    EXPECT_FALSE(p.flush());
+    EXPECT_TRUE(p.lastFlushFailed());
+    EXPECT_EQ(FilePrefs(dir.path(), nullptr, small).dumpJson(), R"({"gold":880})");
+    p.deleteKey("name");
+    EXPECT_TRUE(p.flush());
+    EXPECT_FALSE(p.lastFlushFailed());
 }
 
 TEST(DataDir, FollowsXdgDataHomeThenHome) {

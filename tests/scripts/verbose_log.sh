@@ -1,6 +1,6 @@
 #!/bin/bash
 # The headless driver keeps the terminal quiet: its debug log reaches the `log` command,
-# and stderr only with --verbose, line for line the same.
+# and stderr only with --verbose, line for line what `log` answers.
 #   verbose_log.sh MIRABU_BINARY REPO_ROOT
 set -u
 bin=$1
@@ -23,8 +23,9 @@ python3 - "$work" <<'PY' || exit 1
 import json, sys
 work = sys.argv[1]
 logs = {m: json.loads(open(f"{work}/{m}.out").read().splitlines()[-1])["log"] for m in ("quiet", "verbose")}
-assert logs["quiet"], "nothing was logged"
-assert logs["quiet"] == logs["verbose"], logs
+# What the log holds depends on when the refused connections are noticed (wall time),
+# so each run is compared with itself only.
+assert logs["quiet"] and logs["verbose"], logs
 err = open(f"{work}/verbose.err").read().splitlines()
 assert err == logs["verbose"], (err, logs["verbose"])
 PY

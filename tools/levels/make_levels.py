@@ -1,23 +1,32 @@
 #!/usr/bin/env python3
-"""Builds the game's built-in level file and its pictures from levels.tsv.
+"""Builds the game's built-in level file and its pictures from two tables.
 
     python3 tools/levels/make_levels.py          # write content/Jsons/levels.json
                                                  # and content/Pictures/
     python3 tools/levels/make_levels.py --check  # fail if the committed files
-                                                 # differ from what the table gives
+                                                 # differ from what the tables give
 
-Each row of levels.tsv (tab-separated, '#' starts a comment line) is one level, in
-order from level 1:
+levels.tsv (tab-separated, '#' starts a comment line) has one level a row, in order
+from level 1:
 
-    answer  full answer  word 1  picture 1  word 2  picture 2
+    answer  full answer  word 1  word 2
 
 "answer" is the playable answer (capital letters only); "full answer" is what the
 player sees after the win and may add the separators '|', '-' and ' '. The words are
-what the pictures stand for; they may differ from the answer's parts for a pun
-(SAND + WITCH = SANDWICH). Pictures are file names, without ".svg", of the flat
-emoji set under tools/node_modules/fluentui-emoji/icons/flat/ (npm package fluentui-emoji,
-MIT; install it with `npm install fluentui-emoji` in tools/). The copies and the package's
-licence are committed, so the game never needs the package itself.
+what the two pictures stand for. When they spell the answer letter for letter the
+level is a plain compound (SUN + FLOWER); when they do not it is a pun (SAND + WITCH =
+SANDWICH) and the game's hint line says so, so a pun must sound like its answer.
+
+words.tsv maps every picture word to its one picture, so the same word always shows
+the same picture and no picture stands for two words:
+
+    WORD  source
+
+A source is the name, without ".svg", of a picture of the flat emoji set under
+tools/node_modules/fluentui-emoji/icons/flat/ (npm package fluentui-emoji, MIT;
+`npm install --no-save fluentui-emoji` in tools/), or art:NAME for our own drawing
+tools/levels/art/NAME.svg where the set has no clear picture for the word. The copies
+and the set's licence are committed, so the game never needs the package itself.
 
 The tray ("avc") holds 14 letters: the answer's, then the pictures' letters that the
 answer lacks (so a pun can be typed the way the pictures read), then random fillers.
@@ -42,43 +51,100 @@ FILLERS = "EEEEAAAOOOIIINNNRRRTTTSSSLLLUUDDGGCCMMPPBBHHKWYF"
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 TABLE = os.path.join(HERE, "levels.tsv")
+WORDS = os.path.join(HERE, "words.tsv")
+ART = os.path.join(HERE, "art")
 EMOJI = os.path.join(ROOT, "tools", "node_modules", "fluentui-emoji")
 OUT_JSON = os.path.join(ROOT, "content", "Jsons", "levels.json")
 OUT_PICTURES = os.path.join(ROOT, "content", "Pictures")
 LICENCE_NAME = "LICENSE-fluentui-emoji"
+ART_NOTES = "NOTES-own-pictures.md"  # where our own drawings come from
 
 
 class TableError(Exception):
     pass
 
 
-def read_table(path):
-    rows = []
+def table_lines(path):
+    """(line number, cells) of every row that is not blank or a comment."""
     with open(path, encoding="utf-8") as f:
         for lineno, line in enumerate(f, 1):
             line = line.rstrip("\n")
-            if not line.strip() or line.startswith("#"):
-                continue
-            cells = line.split("\t")
-            if len(cells) != 6:
-                raise TableError(f"line {lineno}: expected 6 cells, found {len(cells)}")
-            answer, full, w1, p1, w2, p2 = cells
-            where = f"line {lineno} ({answer})"
-            if not (answer.isascii() and answer.isalpha() and answer.isupper()):
-                raise TableError(f"{where}: answer must be capital letters A-Z")
-            if not MIN_ANSWER <= len(answer) <= MAX_ANSWER:
-                raise TableError(f"{where}: answer has {len(answer)} letters, "
-                                 f"allowed {MIN_ANSWER} to {MAX_ANSWER}")
-            stripped = full
-            for sep in SEPARATORS:
-                stripped = stripped.replace(sep, "")
-            if stripped != answer:
-                raise TableError(f"{where}: full answer {full!r} does not reduce to the answer")
-            for word in (w1, w2):
-                if not (word.isascii() and word.isalpha() and word.isupper()):
-                    raise TableError(f"{where}: picture word {word!r} must be capital letters")
-            rows.append({"line": lineno, "answer": answer, "full": full,
-                         "words": [w1, w2], "pictures": [p1, p2]})
+            if line.strip() and not line.startswith("#"):
+                yield lineno, line.split("\t")
+
+
+def capital(word):
+    return word.isascii() and word.isalpha() and word.isupper()
+
+
+def read_words(path):
+    """Picture word -> source; one source per word and one word per source."""
+    words, owners = {}, {}
+    for lineno, cells in table_lines(path):
+        if len(cells) != 2:
+            raise TableError(f"words.tsv line {lineno}: expected 2 cells, found {len(cells)}")
+        word, source = cells
+        if not capital(word):
+            raise TableError(f"words.tsv line {lineno}: {word!r} must be capital letters")
+        if word in words:
+            raise TableError(f"words.tsv line {lineno}: {word} is listed twice")
+        if source in owners:
+            raise TableError(f"words.tsv line {lineno}: {source} already stands for {owners[source]}; "
+                             "one picture must not mean two words")
+        words[word], owners[source] = source, word
+    return words
+
+
+def source_path(source):
+    if source.startswith("art:"):
+        return os.path.join(ART, source[4:] + ".svg")
+    return os.path.join(EMOJI, "icons", "flat", source + ".svg")
+
+
+def depicted(source):
+    """What a source's file name says it shows, as capital letters ("HONEYBEE")."""
+    name = source[4:] if source.startswith("art:") else source
+    for suffix in ("-default",):
+        if name.endswith(suffix):
+            name = name[:-len(suffix)]
+    return name.replace("-", "").upper()
+
+
+def read_table(path, words):
+    rows, answers = [], {}
+    for lineno, cells in table_lines(path):
+        if len(cells) != 4:
+            raise TableError(f"line {lineno}: expected 4 cells, found {len(cells)}")
+        answer, full, w1, w2 = cells
+        where = f"line {lineno} ({answer})"
+        if not capital(answer):
+            raise TableError(f"{where}: answer must be capital letters A-Z")
+        if not MIN_ANSWER <= len(answer) <= MAX_ANSWER:
+            raise TableError(f"{where}: answer has {len(answer)} letters, "
+                             f"allowed {MIN_ANSWER} to {MAX_ANSWER}")
+        if answer in answers:
+            raise TableError(f"{where}: the answer of line {answers[answer]} again")
+        answers[answer] = lineno
+        stripped = full
+        for sep in SEPARATORS:
+            stripped = stripped.replace(sep, "")
+        if stripped != answer:
+            raise TableError(f"{where}: full answer {full!r} does not reduce to the answer")
+        if w1 == w2:
+            raise TableError(f"{where}: both pictures stand for {w1}")
+        for word in (w1, w2):
+            if not capital(word):
+                raise TableError(f"{where}: picture word {word!r} must be capital letters")
+            if word not in words:
+                raise TableError(f"{where}: {word} has no picture in words.tsv")
+            if word == answer:
+                raise TableError(f"{where}: a picture word is the whole answer")
+            # A picture that already shows the whole answer (the honeybee for
+            # HONEYBEE) leaves nothing to solve.
+            if depicted(words[word]) == answer:
+                raise TableError(f"{where}: the picture {words[word]} shows the answer itself")
+        rows.append({"line": lineno, "answer": answer, "full": full,
+                     "words": [w1, w2], "pictures": [words[w1], words[w2]]})
     return rows
 
 
@@ -124,13 +190,13 @@ def picture_plan(rows):
     """Maps each output picture file name to its source path."""
     plan = {}
     for n, row in enumerate(rows, 1):
-        for i, name in enumerate(row["pictures"], 1):
-            src = os.path.join(EMOJI, "icons", "flat", name + ".svg")
+        for i, source in enumerate(row["pictures"], 1):
+            src = source_path(source)
             if not os.path.isfile(src):
-                raise TableError(f"line {row['line']} ({row['answer']}): "
-                                 f"no picture {name}.svg in the emoji set")
+                raise TableError(f"line {row['line']} ({row['answer']}): no picture {src}")
             plan[f"mrb-lvl-{n}-{i}.svg"] = src
     plan[LICENCE_NAME] = os.path.join(EMOJI, "LICENSE")
+    plan[ART_NOTES] = os.path.join(ART, "README.md")
     return plan
 
 
@@ -173,9 +239,23 @@ def write(text, plan):
         shutil.copyfile(src, os.path.join(OUT_PICTURES, name))
 
 
+def ramp_table(rows, block=50):
+    """Markdown table of answer lengths by level range, for docs/levels.md."""
+    lines = ["| Levels | Shortest | Longest | Mean letters | Two-word answers | Puns |",
+             "|---|---|---|---|---|---|"]
+    for start in range(0, len(rows), block):
+        chunk = rows[start:start + block]
+        lengths = [len(r["answer"]) for r in chunk]
+        spaced = sum(1 for r in chunk if " " in r["full"])
+        puns = sum(1 for r in chunk if "".join(r["words"]) != r["answer"])
+        lines.append(f"| {start + 1}-{start + len(chunk)} | {min(lengths)} | {max(lengths)} | "
+                     f"{sum(lengths) / len(lengths):.1f} | {spaced} | {puns} |")
+    return "\n".join(lines)
+
+
 def main(argv):
     try:
-        rows = read_table(TABLE)
+        rows = read_table(TABLE, read_words(WORDS))
         text = build(rows)
         plan = picture_plan(rows)
     except (TableError, OSError) as e:
@@ -186,8 +266,12 @@ def main(argv):
         for fault in faults:
             print(fault, file=sys.stderr)
         return 1 if faults else 0
+    if "--ramp" in argv:
+        print(ramp_table(rows))
+        return 0
     write(text, plan)
-    print(f"{len(rows)} levels, {len(plan) - 1} pictures")
+    puns = sum(1 for row in rows if "".join(row["words"]) != row["answer"])
+    print(f"{len(rows)} levels ({puns} puns), {len(plan) - 1} pictures")
     return 0
 
 

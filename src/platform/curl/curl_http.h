@@ -1,7 +1,8 @@
 // The HTTP client over libcurl's multi interface. Transfers run on one background thread
 // that waits in curl_multi_poll; the frame loop calls poll() once per frame, which only
 // moves finished results over and never waits for the network. Nothing of the game runs
-// on the transfer thread.
+// on the transfer thread. libcurl is loaded at run time by that thread, so the main
+// thread never waits for it; without it every request fails with the reason.
 //
 // Safety is not configurable: TLS peers and host names are always verified, only http and
 // https are spoken (also across redirects, at most `maxRedirects` of them), and every
@@ -29,6 +30,10 @@ struct HttpSettings {
     long lowSpeedSeconds = 15;             // ... for this long aborts the transfer
     std::size_t maxReplyBytes = 8u << 20;  // reply body cap, enforced while it streams in
     long maxRedirects = 5;
+    // Requests wait, in the order they were made, until startTransport(): the window
+    // starts the transport (loading libcurl and its TLS chain, on the transfer thread)
+    // once its first frame is on screen, so start-up does not wait for it.
+    bool deferTransport = false;
 };
 
 // What the host may watch, e.g. to capture the traffic of a headless run. Both are called
@@ -48,6 +53,9 @@ public:
     CurlHttp(const CurlHttp&) = delete;
     CurlHttp& operator=(const CurlHttp&) = delete;
 
+    // Starts the transfers (at construction unless deferTransport); later calls do nothing.
+    void startTransport();
+
     host::HttpRequestId get(const std::string& url) override;
     host::HttpRequestId postForm(const std::string& url, const host::FormFields& fields) override;
     const host::HttpResult& result(host::HttpRequestId id) const override;
@@ -58,7 +66,7 @@ public:
     // Requests started and not yet finished (as far as the main thread knows).
     int pending() const;
 
-    // The body of a URL-encoded form, each name and value escaped by libcurl.
+    // The body of a URL-encoded form, each name and value percent-escaped as libcurl does.
     static std::string EncodeForm(const host::FormFields& fields);
 
 private:
@@ -70,6 +78,7 @@ private:
     HttpObserver observer_;
     std::map<host::HttpRequestId, host::HttpResult> results_;
     host::HttpRequestId nextId_ = 1;
+    bool started_ = false;
     std::unique_ptr<Worker> worker_;
 };
 

@@ -8,7 +8,9 @@
 namespace mirabu::platform {
 
 AnalyticsLog::AnalyticsLog(std::string dataDir, host::Log* log, AnalyticsSettings settings)
-    : dir_(std::move(dataDir)), log_(log), settings_(std::move(settings)) {}
+    : dir_(std::move(dataDir)), log_(log), settings_(std::move(settings)) {
+    KeepRunningPastFileSizeLimit();
+}
 
 AnalyticsLog::~AnalyticsLog() {
     if (file_) std::fclose(file_);

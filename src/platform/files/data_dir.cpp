@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <csignal>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,6 +33,13 @@ bool EnsureDir(const std::string& path) {
     if (slash != std::string::npos && slash > 0 && !EnsureDir(path.substr(0, slash))) return false;
     if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void KeepRunningPastFileSizeLimit() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 }  // namespace mirabu::platform

@@ -14,4 +14,8 @@ std::string DefaultDataDir();
 // Returns false when it does not exist afterwards.
 bool EnsureDir(const std::string& path);
 
+// Makes a write past the process's file-size limit fail with EFBIG, as a full disk does,
+// instead of ending the process with SIGXFSZ. Every writer of the player's files calls it.
+void KeepRunningPastFileSizeLimit();
+
 }  // namespace mirabu::platform

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,29 +17,45 @@ namespace mirabu::platform {
 
 namespace {
 
-using Json = nlohmann::json;
-
 std::string Errno() { return std::strerror(errno); }
 
-// Reads the whole file; on failure `missing` tells an absent file from an unreadable one.
-bool ReadFile(const std::string& path, std::string& out, bool& missing, std::string& error) {
-    missing = false;
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+enum class FileRead { Read, Missing, Unusable };
+
+// Reads the whole file when it is a regular file of at most `cap` bytes. Anything else in
+// its place (a folder, a pipe that would block start-up forever, a device that never ends)
+// is unusable, and so is a file past the cap, which is not read at all.
+FileRead ReadStoreFile(const std::string& path, std::size_t cap, std::string& out, std::string& error) {
+    // O_NONBLOCK: opening a pipe for reading would otherwise wait for a writer.
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
-        missing = errno == ENOENT;
+        if (errno == ENOENT) return FileRead::Missing;
         error = Errno();
-        return false;
+        return FileRead::Unusable;
     }
+    auto unusable = [&](std::string why) {
+        error = std::move(why);
+        close(fd);
+        return FileRead::Unusable;
+    };
+    struct stat st {};
+    if (fstat(fd, &st) != 0) return unusable(Errno());
+    if (!S_ISREG(st.st_mode)) return unusable("not a regular file");
+    if (st.st_size < 0 || std::uint64_t(st.st_size) > cap)
+        return unusable("larger than " + std::to_string(cap) + " bytes");
+    out.clear();
+    out.reserve(std::size_t(st.st_size));
     char buf[16384];
     for (;;) {
         ssize_t n = read(fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) { error = Errno(); close(fd); return false; }
+        if (n < 0) return unusable(Errno());
         if (n == 0) break;
         out.append(buf, std::size_t(n));
+        // It grew while being read.
+        if (out.size() > cap) return unusable("larger than " + std::to_string(cap) + " bytes");
     }
     close(fd);
-    return true;
+    return FileRead::Read;
 }
 
 bool WriteAll(int fd, const std::string& data) {
@@ -49,7 +64,10 @@ bool WriteAll(int fd, const std::string& data) {
     while (left > 0) {
         ssize_t n = write(fd, p, left);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;
+            return false;
+        }
         p += n;
         left -= std::size_t(n);
     }
@@ -64,6 +82,32 @@ bool FsyncDir(const std::string& dir) {
     return rc == 0;
 }
 
+// Puts `text` under `target` through a temp file named `tmpPrefix` + six characters and a
+// rename; `target` keeps its old content until the rename. The folder is not synced here.
+// On failure `failure` says which step refused and why, and the temp file is gone.
+bool ReplaceFile(const std::string& tmpPrefix, const std::string& target, const std::string& text, bool durable,
+                 std::string& failure) {
+    std::string tmp = tmpPrefix + "XXXXXX";
+    int fd = mkostemp(tmp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        failure = "creating a temp file: " + Errno();
+        return false;
+    }
+    auto fail = [&](const char* step) {
+        failure = std::string(step) + ": " + Errno();
+        if (fd >= 0) close(fd);
+        unlink(tmp.c_str());
+        return false;
+    };
+    if (!WriteAll(fd, text)) return fail("write");
+    if (durable && fsync(fd) != 0) return fail("fsync");
+    int rc = close(fd);
+    fd = -1;
+    if (rc != 0) return fail("close");
+    if (rename(tmp.c_str(), target.c_str()) != 0) return fail("rename");
+    return true;
+}
+
 long long NowMillis() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
@@ -73,7 +117,10 @@ long long NowMillis() {
 
 FilePrefs::FilePrefs(std::string dataDir, host::Log* log, PrefsSettings settings)
     : dir_(std::move(dataDir)), log_(log), settings_(std::move(settings)) {
+    // A write past a file-size limit must fail as a full disk does, not end the game.
+    KeepRunningPastFileSizeLimit();
     path_ = dir_ + "/" + settings_.fileName;
+    backupPath_ = path_ + ".bak";
     load();
 }
 
@@ -93,52 +140,62 @@ void FilePrefs::load() {
     }
 
     std::string text, error;
-    bool missing = false;
-    if (!ReadFile(path_, text, missing, error)) {
-        if (!missing) logLine("prefs: cannot read " + path_ + ": " + error + "; starting empty");
-        return;
+    StoreValues salvaged;
+    const FileRead main = ReadStoreFile(path_, settings_.maxFileBytes, text, error);
+    if (main == FileRead::Read) {
+        StoreReading reading = ReadStoreText(text);
+        if (reading.whole) {
+            values_ = std::move(reading.values);
+            mainText_ = std::move(text);
+            mainGood_ = true;
+            return;
+        }
+        error = reading.problem;
+        salvaged = std::move(reading.values);
     }
 
-    std::map<std::string, Value, std::less<>> loaded;
-    bool good = false;
-    Json doc = Json::parse(text, nullptr, false);
-    if (doc.is_object()) {
-        good = true;
-        for (auto& [section, body] : doc.items()) {
-            if (section != "ints" && section != "strings") continue;  // room for later members
-            if (!body.is_object()) { good = false; break; }
-            for (auto& [key, v] : body.items()) {
-                if (section == "ints") {
-                    if (!v.is_number_integer()) { good = false; break; }
-                    constexpr long long lo = std::numeric_limits<std::int32_t>::min();
-                    constexpr long long hi = std::numeric_limits<std::int32_t>::max();
-                    bool inRange = v.is_number_unsigned() ? v.get<unsigned long long>() <= (unsigned long long)hi
-                                                          : (v.get<long long>() >= lo && v.get<long long>() <= hi);
-                    if (!inRange) { good = false; break; }
-                    good = loaded.emplace(key, Value(std::int32_t(v.get<long long>()))).second;
-                } else {
-                    if (!v.is_string()) { good = false; break; }
-                    good = loaded.emplace(key, Value(v.get<std::string>())).second;
-                }
-                if (!good) break;  // a key under both sections: which one would be right?
-            }
-            if (!good) break;
+    // The store is damaged, or gone while its backup is still there (a recovery whose
+    // write-back failed, or a file removed from outside): the backup, and over it every
+    // key of the damaged file that could still be read, since those are newer.
+    std::string backupText, backupError;
+    const FileRead backup = ReadStoreFile(backupPath_, settings_.maxFileBytes, backupText, backupError);
+    if (main == FileRead::Missing && backup == FileRead::Missing) return;  // the first start
+    StoreValues values;
+    bool fromBackup = false;
+    if (backup == FileRead::Read) {
+        StoreReading reading = ReadStoreText(backupText);
+        if (!reading.whole) logLine("prefs: the backup " + backupPath_ + " is damaged too: " + reading.problem);
+        fromBackup = !reading.values.empty();
+        values = std::move(reading.values);
+    } else if (backup == FileRead::Unusable) {
+        logLine("prefs: cannot read the backup " + backupPath_ + ": " + backupError);
+    }
+    const bool someSalvaged = !salvaged.empty();
+    for (auto& [key, value] : salvaged) values.insert_or_assign(key, std::move(value));
+    values_ = std::move(values);
+    recovery_ = fromBackup ? host::PrefsRecovery::Restored
+                : someSalvaged ? host::PrefsRecovery::Partial
+                               : host::PrefsRecovery::Lost;
+    const std::string outcome = fromBackup     ? "restored from the backup"
+                                : someSalvaged ? "kept what could be read"
+                                               : "starting empty";
+
+    if (main == FileRead::Missing) {
+        logLine("prefs: " + path_ + " is missing; " + outcome);
+    } else {
+        // Keep the damaged file for a person to look at, out of the way of the next flush.
+        std::string aside = path_ + ".corrupt-" + std::to_string(NowMillis());
+        if (rename(path_.c_str(), aside.c_str()) == 0) {
+            movedAside_ = aside;
+            logLine("prefs: " + path_ + " is not a valid store (" + error + "); moved to " + aside + " and " +
+                    outcome);
+        } else {
+            logLine("prefs: " + path_ + " is not a valid store (" + error + ") and could not be moved aside (" +
+                    Errno() + "); " + outcome);
         }
     }
-    if (good) {
-        values_ = std::move(loaded);
-        return;
-    }
-
-    // Keep the damaged file for a person to look at, out of the way of the next flush.
-    std::string aside = path_ + ".corrupt-" + std::to_string(NowMillis());
-    if (rename(path_.c_str(), aside.c_str()) == 0) {
-        movedAside_ = aside;
-        logLine("prefs: " + path_ + " is not a valid store; moved to " + aside + " and starting empty");
-    } else {
-        logLine("prefs: " + path_ + " is not a valid store and could not be moved aside (" + Errno() +
-                "); starting empty");
-    }
+    // What was recovered becomes the store on disk at once, before anything can be lost.
+    if (recovery_ != host::PrefsRecovery::Lost) flush();
 }
 
 bool FilePrefs::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
@@ -159,13 +216,13 @@ std::string FilePrefs::getString(std::string_view key, std::string_view fallback
 
 void FilePrefs::setInt(std::string_view key, std::int32_t value) {
     auto it = values_.find(key);
-    if (it == values_.end()) values_.emplace(std::string(key), Value(value));
+    if (it == values_.end()) values_.emplace(std::string(key), StoreValue(value));
     else it->second = value;
 }
 
 void FilePrefs::setString(std::string_view key, std::string_view value) {
     auto it = values_.find(key);
-    if (it == values_.end()) values_.emplace(std::string(key), Value(std::string(value)));
+    if (it == values_.end()) values_.emplace(std::string(key), StoreValue(std::string(value)));
     else it->second = std::string(value);
 }
 
@@ -177,38 +234,30 @@ void FilePrefs::deleteKey(std::string_view key) {
 void FilePrefs::deleteAll() { values_.clear(); }
 
 bool FilePrefs::flush() {
-    Json ints = Json::object(), strings = Json::object();
-    for (auto& [key, v] : values_) {
-        if (auto* n = std::get_if<std::int32_t>(&v)) ints[key] = *n;
-        else strings[key] = std::get<std::string>(v);
-    }
-    Json doc = {{"ints", std::move(ints)}, {"strings", std::move(strings)}};
-    // Invalid UTF-8 in a string value is stored as U+FFFD rather than failing the flush.
-    std::string text = doc.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+    lastFlushFailed_ = !write();
+    return !lastFlushFailed_;
+}
 
+bool FilePrefs::write() {
+    std::string text = StoreText(values_);
+    if (text.size() > settings_.maxFileBytes) {
+        // It could not be read back.
+        logLine("prefs: flush refused: the store would take " + std::to_string(text.size()) + " bytes, more than " +
+                std::to_string(settings_.maxFileBytes));
+        return false;
+    }
     if (!EnsureDir(dir_)) {
         logLine("prefs: cannot create the data folder " + dir_ + ": " + Errno());
         return false;
     }
-    std::string tmp = path_ + ".tmp-XXXXXX";
-    int fd = mkostemp(tmp.data(), O_CLOEXEC);
-    if (fd < 0) {
-        logLine("prefs: cannot create a temp file in " + dir_ + ": " + Errno());
+    if (mainGood_) keepBackup();
+    std::string failure;
+    if (!ReplaceFile(path_ + ".tmp-", path_, text, settings_.durable, failure)) {
+        logLine("prefs: flush failed at " + failure + "; the store on disk is the one before");
         return false;
     }
-    auto fail = [&](const char* step) {
-        std::string reason = Errno();
-        if (fd >= 0) close(fd);
-        unlink(tmp.c_str());
-        logLine(std::string("prefs: flush failed at ") + step + ": " + reason);
-        return false;
-    };
-    if (!WriteAll(fd, text)) return fail("write");
-    if (settings_.durable && fsync(fd) != 0) return fail("fsync");
-    int rc = close(fd);
-    fd = -1;
-    if (rc != 0) return fail("close");
-    if (rename(tmp.c_str(), path_.c_str()) != 0) return fail("rename");
+    mainText_ = std::move(text);
+    mainGood_ = true;
     // The rename itself lives in the folder: without this a power cut may undo it.
     if (settings_.durable && !FsyncDir(dir_)) {
         logLine("prefs: fsync of " + dir_ + " failed: " + Errno());
@@ -217,13 +266,27 @@ bool FilePrefs::flush() {
     return true;
 }
 
+void FilePrefs::keepBackup() {
+    // A second name for the file about to be replaced costs no copy; where the file system
+    // has no hard links, the backup is written from the text the file is known to hold.
+    const std::string link = path_ + ".tmp-backup";
+    unlink(link.c_str());
+    if (::link(path_.c_str(), link.c_str()) == 0) {
+        if (rename(link.c_str(), backupPath_.c_str()) == 0) return;
+        unlink(link.c_str());
+    }
+    std::string failure;
+    if (!ReplaceFile(path_ + ".tmp-", backupPath_, mainText_, settings_.durable, failure))
+        logLine("prefs: cannot keep a backup of the store (" + failure + ")");
+}
+
 std::string FilePrefs::dumpJson() const {
-    Json out = Json::object();
+    nlohmann::json out = nlohmann::json::object();
     for (auto& [key, v] : values_) {
         if (auto* n = std::get_if<std::int32_t>(&v)) out[key] = *n;
         else out[key] = std::get<std::string>(v);
     }
-    return out.dump(-1, ' ', false, Json::error_handler_t::replace);
+    return out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace mirabu::platform

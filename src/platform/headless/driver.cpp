@@ -2,19 +2,22 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <exception>
 #include <fstream>
 #include <iostream>
 #include <limits>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "host/prefs.h"
 #include "host/resources.h"
-#include "platform/headless/headless_host.h"
+#include "platform/common/input_state.h"
 
 namespace mirabu::platform {
 namespace {
@@ -59,11 +62,31 @@ std::vector<std::string_view> Words(std::string_view s) {
     return out;
 }
 
+// from_chars for a floating-point number, where the standard library has only the
+// integer ones (the web build's): strtod on the same plain decimal forms.
+template <class T>
+std::from_chars_result FromChars(const char* first, const char* last, T& value) {
+#if !defined(__cpp_lib_to_chars)
+    if constexpr (std::is_floating_point_v<T>) {
+        const std::string text(first, last);
+        const bool plain = !text.empty() && (std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '-' ||
+                                             text[0] == '.') &&
+                           text.find_first_of("xXpP") == std::string::npos;
+        char* end = nullptr;
+        const double v = plain ? std::strtod(text.c_str(), &end) : 0.0;
+        if (!plain || end == text.c_str()) return {first, std::errc::invalid_argument};
+        value = T(v);
+        return {first + (end - text.c_str()), std::errc{}};
+    } else
+#endif
+        return std::from_chars(first, last, value);
+}
+
 template <class T>
 std::optional<T> Number(std::string_view text) {
     T value{};
     if (text.empty()) return std::nullopt;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    auto [end, ec] = FromChars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
     if constexpr (std::is_floating_point_v<T>)
         if (!std::isfinite(value)) return std::nullopt;
@@ -150,6 +173,8 @@ std::optional<host::Key> KeyNamed(std::string_view name) {
 // Larger than any script needs; keeps a typo from running for hours.
 constexpr long long kMaxFrames = 10'000'000;
 constexpr int kMaxSide = 16384;
+// The frame of a host whose frames the driver runs itself.
+constexpr float kFrameSeconds = 1.0f / 60.0f;
 
 }  // namespace
 
@@ -193,9 +218,18 @@ PathLookup FindByPath(host::Node& root, std::string_view path) {
     return result;
 }
 
-Driver::Driver(HeadlessHost& host, std::ostream& out) : host_(host), out_(out) {}
+void DriverTarget::runFrame(std::span<const engine::PointerEvent>) {
+    throw std::logic_error("this host runs its own frames");
+}
 
-void Driver::reply(const std::string& jsonLine) { out_ << jsonLine << '\n' << std::flush; }
+Driver::Driver(DriverTarget& host, std::ostream& out)
+    : host_(host), sink_([&out](const std::string& line) { out << line << '\n' << std::flush; }) {}
+
+Driver::Driver(DriverTarget& host, ReplySink sink) : host_(host), sink_(std::move(sink)) {}
+
+Driver::~Driver() = default;
+
+void Driver::reply(const std::string& jsonLine) { sink_(jsonLine); }
 
 void Driver::error(const std::string& message, int lineNumber) {
     failed_ = true;
@@ -207,7 +241,81 @@ void Driver::error(const std::string& message, int lineNumber) {
 
 void Driver::ok() { reply(R"({"ok":true})"); }
 
-bool Driver::execute(std::string_view rawLine, int lineNumber) {
+void Driver::fault(const std::string& what) {
+    const int line = pending_ ? pending_->line : 0;
+    pending_.reset();
+    failed_ = true;
+    Json j;
+    j["error"] = "game fault: " + what;
+    j["line"] = line;
+    reply(Dump(j));
+}
+
+bool Driver::execute(std::string_view line, int lineNumber) {
+    if (!begin(line, lineNumber)) return false;
+    try {
+        std::vector<engine::PointerEvent> pointers;
+        while (pending_) {
+            pointers.clear();
+            feed(pointers);
+            host_.runFrame(pointers);
+            if (!frameDone(kFrameSeconds)) return false;
+        }
+    } catch (const std::exception& e) {
+        fault(e.what());
+        return false;
+    }
+    return true;
+}
+
+bool Driver::begin(std::string_view line, int lineNumber) {
+    if (pending_) throw std::logic_error("a driver command is still running");
+    try {
+        if (!start(line, lineNumber)) return false;
+        return finishIfDone();
+    } catch (const std::exception& e) {
+        if (!pending_) pending_.emplace().line = lineNumber;
+        fault(e.what());
+        return false;
+    }
+}
+
+void Driver::feed(std::vector<engine::PointerEvent>& pointers) {
+    if (!pending_ || pending_->frames.empty()) return;
+    const Frame& f = pending_->frames.front();
+    pointers.insert(pointers.end(), f.pointers.begin(), f.pointers.end());
+    if (f.press) host_.input().press(*f.press);
+    if (f.release) host_.input().release(*f.release);
+    for (char32_t c : f.typed) host_.input().type(c);
+}
+
+bool Driver::frameDone(float seconds) {
+    if (!pending_) return true;
+    Pending& p = *pending_;
+    if (!p.frames.empty()) p.frames.pop_front();
+    else if (p.plainFrames > 0) --p.plainFrames;
+    else if (p.seconds > 0) p.seconds -= seconds;
+    try {
+        return finishIfDone();
+    } catch (const std::exception& e) {
+        fault(e.what());
+        return false;
+    }
+}
+
+bool Driver::finishIfDone() {
+    if (!pending_) return true;
+    const Pending& p = *pending_;
+    // Frame times are floats: within a millisecond of the end is the end.
+    if (!p.frames.empty() || p.plainFrames > 0 || p.seconds > 0.001) return true;
+    if (p.awaitFlush && !host_.flushSettled()) return true;
+    const auto done = std::move(pending_->done);
+    pending_.reset();
+    if (done) done();
+    return true;
+}
+
+bool Driver::start(std::string_view rawLine, int lineNumber) {
     const std::string_view line = Trim(rawLine);
     if (line.empty() || line.front() == '#') return true;
     std::string_view rest;
@@ -230,176 +338,142 @@ bool Driver::execute(std::string_view rawLine, int lineNumber) {
         }
         return found.node;
     };
+    // A command that needs frames: it answers `ok` once they have run.
+    auto run = [&]() -> Pending& {
+        Pending& p = pending_.emplace();
+        p.line = lineNumber;
+        p.done = [this] { ok(); };
+        return p;
+    };
     auto tapAt = [&](float x, float y) {
-        const engine::PointerEvent down{engine::PointerEvent::Type::Down, x, y, 0};
-        const engine::PointerEvent up{engine::PointerEvent::Type::Up, x, y, 0};
-        host_.frame({&down, 1});
-        host_.frame({&up, 1});
+        Pending& p = run();
+        p.frames.push_back({{{engine::PointerEvent::Type::Down, x, y, 0}}, {}, {}, {}});
+        p.frames.push_back({{{engine::PointerEvent::Type::Up, x, y, 0}}, {}, {}, {}});
     };
 
-    try {
-        if (verb == "frames") {
-            const auto n = args.size() == 1 ? Number<long long>(args[0]) : std::nullopt;
-            if (!n || *n < 0 || *n > kMaxFrames) return fail("needs a whole number of frames from 0 to 10000000");
-            host_.frames(int(*n));
-            ok();
-        } else if (verb == "wait") {
-            const auto s = args.size() == 1 ? Number<double>(args[0]) : std::nullopt;
-            if (!s || *s < 0 || *s * 60.0 > double(kMaxFrames)) return fail("needs seconds >= 0");
-            host_.frames(int(std::lround(*s * 60.0)));
-            ok();
-        } else if (verb == "resize") {
-            const auto w = args.size() == 2 ? Number<int>(args[0]) : std::nullopt;
-            const auto h = args.size() == 2 ? Number<int>(args[1]) : std::nullopt;
-            if (!w || !h || *w <= 0 || *h <= 0 || *w > kMaxSide || *h > kMaxSide)
-                return fail("needs a width and a height in pixels");
-            host_.resize(*w, *h);
-            ok();
-        } else if (verb == "tap") {
-            if (rest.empty()) return fail("needs a path");
-            host::Node* node = target(rest, true);
-            if (!node) return true;
-            const host::Rect r = node->worldRect();
-            tapAt(r.cx + float(host_.width()) * 0.5f, float(host_.height()) * 0.5f - r.cy);
-            ok();
-        } else if (verb == "tapxy") {
-            const auto x = args.size() == 2 ? Number<float>(args[0]) : std::nullopt;
-            const auto y = args.size() == 2 ? Number<float>(args[1]) : std::nullopt;
-            if (!x || !y) return fail("needs X Y in window pixels");
-            tapAt(*x, *y);
-            ok();
-        } else if (verb == "key") {
-            const auto key = args.size() == 2 ? KeyNamed(args[0]) : std::nullopt;
-            if (!key || (args[1] != "down" && args[1] != "up" && args[1] != "press"))
-                return fail("needs space|backspace|delete|escape and down|up|press");
-            if (args[1] != "up") {
-                host_.input().press(*key);
-                host_.frame();
-            }
-            if (args[1] != "down") {
-                host_.input().release(*key);
-                host_.frame();
-            }
-            ok();
-        } else if (verb == "type") {
-            if (rest.empty()) return fail("needs the text to type");
-            // The text is the rest of the line as written, inner spaces included.
-            const std::string_view text = Trim(line.substr(verb.size() + 1));
-            for (char32_t c : DecodeUtf8(text)) host_.input().type(c);
-            host_.frame();
-            ok();
-        } else if (verb == "dump") {
-            host::Node* node = rest.empty() ? &host_.root() : target(rest, false);
-            if (!node) return true;
-            Json j;
-            j["dump"] = DumpNode(*node, host_.engine().scene().resources());
-            reply(Dump(j));
-        } else if (verb == "prefs") {
-            if (!args.empty()) return fail("takes nothing");
-            Json j;
-            j["prefs"] = Json::parse(host_.prefs().dumpJson(), nullptr, false);
-            reply(Dump(j));
-        } else if (verb == "links" || verb == "log" || verb == "ads") {
-            if (!args.empty()) return fail("takes nothing");
-            auto& list = verb == "links" ? host_.captures().links
-                         : verb == "log" ? host_.captures().log
-                                         : host_.captures().ads;
-            Json j;
-            j[std::string(verb)] = list;
-            list.clear();
-            reply(Dump(j));
-        } else if (verb == "sounds") {
-            if (!args.empty()) return fail("takes nothing");
-            Json list = Json::array();
-            for (const auto& s : host_.captures().sounds)
-                list.push_back({{"clip", s.clip}, {"weight", Round3(s.weight)}, {"master", Round3(s.master)}});
-            host_.captures().sounds.clear();
-            reply(Dump(Json{{"sounds", std::move(list)}}));
-        } else if (verb == "events") {
-            if (!args.empty()) return fail("takes nothing");
-            Json list = Json::array();
-            for (const auto& e : host_.captures().events) list.push_back(Json::parse(e, nullptr, false));
-            host_.captures().events.clear();
-            reply(Dump(Json{{"events", std::move(list)}}));
-        } else if (verb == "requests") {
-            if (!args.empty()) return fail("takes nothing");
-            Json list = Json::array();
-            for (const auto& r : host_.captures().requests)
-                list.push_back({{"method", r.method}, {"url", r.url}, {"body", r.body}});
-            host_.captures().requests.clear();
-            reply(Dump(Json{{"requests", std::move(list)}}));
-        } else if (verb == "activity") {
-            if (!args.empty()) return fail("takes nothing");
-            Json list = Json::array();
-            for (bool nonRoot : host_.captures().moveTaskToBack) list.push_back({{"moveTaskToBack", nonRoot}});
-            host_.captures().moveTaskToBack.clear();
-            reply(Dump(Json{{"activity", std::move(list)}}));
-        } else if (verb == "screenshot") {
-            if (rest.empty()) return fail("needs a .png file");
-            const std::string file(rest);
-            std::string why;
-            if (!host_.screenshot(file, &why)) return fail("cannot write " + file + ": " + why);
-            reply(Dump(Json{{"screenshot", file}, {"width", host_.width()}, {"height", host_.height()}}));
-        } else if (verb == "setpref") {
-            std::string_view after;
-            const std::string_view type = FirstWord(rest, after);
-            std::string_view value;
-            const std::string key(FirstWord(after, value));
-            if ((type != "int" && type != "string") || key.empty())
-                return fail("needs int|string KEY VALUE");
-            if (type == "int") {
-                const auto n = Number<std::int32_t>(value);
-                if (!n) return fail("needs a 32-bit whole number for " + key);
-                host_.prefs().setInt(key, *n);
-            } else {
-                host_.prefs().setString(key, value);
-            }
-            if (!host_.prefs().flush()) return fail("the store could not be written");
-            ok();
-        } else if (verb == "restart") {
-            if (!args.empty()) return fail("takes nothing");
-            host_.restart();
-            ok();
-        } else {
-            error("unknown command '" + std::string(verb) + "'", lineNumber);
-        }
-    } catch (const std::exception& e) {
-        failed_ = true;
+    if (verb == "frames") {
+        const auto n = args.size() == 1 ? Number<long long>(args[0]) : std::nullopt;
+        if (!n || *n < 0 || *n > kMaxFrames) return fail("needs a whole number of frames from 0 to 10000000");
+        run().plainFrames = *n;
+    } else if (verb == "wait") {
+        const auto s = args.size() == 1 ? Number<double>(args[0]) : std::nullopt;
+        if (!s || *s < 0 || *s * 60.0 > double(kMaxFrames)) return fail("needs seconds >= 0");
+        if (host_.realTimeFrames()) run().seconds = *s;
+        else run().plainFrames = std::lround(*s * 60.0);
+    } else if (verb == "resize") {
+        const auto w = args.size() == 2 ? Number<int>(args[0]) : std::nullopt;
+        const auto h = args.size() == 2 ? Number<int>(args[1]) : std::nullopt;
+        if (!w || !h || *w <= 0 || *h <= 0 || *w > kMaxSide || *h > kMaxSide)
+            return fail("needs a width and a height in pixels");
+        const std::string why = host_.resizeWindow(*w, *h);
+        if (!why.empty()) return fail(why);
+        ok();
+    } else if (verb == "tap") {
+        if (rest.empty()) return fail("needs a path");
+        host::Node* node = target(rest, true);
+        if (!node) return true;
+        const host::Rect r = node->worldRect();
+        tapAt(r.cx + float(host_.width()) * 0.5f, float(host_.height()) * 0.5f - r.cy);
+    } else if (verb == "tapxy") {
+        const auto x = args.size() == 2 ? Number<float>(args[0]) : std::nullopt;
+        const auto y = args.size() == 2 ? Number<float>(args[1]) : std::nullopt;
+        if (!x || !y) return fail("needs X Y in window pixels");
+        tapAt(*x, *y);
+    } else if (verb == "key") {
+        const auto key = args.size() == 2 ? KeyNamed(args[0]) : std::nullopt;
+        if (!key || (args[1] != "down" && args[1] != "up" && args[1] != "press"))
+            return fail("needs space|backspace|delete|escape and down|up|press");
+        Pending& p = run();
+        if (args[1] != "up") p.frames.push_back({{}, *key, {}, {}});
+        if (args[1] != "down") p.frames.push_back({{}, {}, *key, {}});
+    } else if (verb == "type") {
+        if (rest.empty()) return fail("needs the text to type");
+        // The text is the rest of the line as written, inner spaces included.
+        const std::string_view text = Trim(line.substr(verb.size() + 1));
+        run().frames.push_back({{}, {}, {}, DecodeUtf8(text)});
+    } else if (verb == "dump") {
+        host::Node* node = rest.empty() ? &host_.root() : target(rest, false);
+        if (!node) return true;
         Json j;
-        j["error"] = "game fault: " + std::string(e.what());
-        j["line"] = lineNumber;
+        j["dump"] = DumpNode(*node, host_.resources());
         reply(Dump(j));
-        return false;
+    } else if (verb == "prefs") {
+        if (!args.empty()) return fail("takes nothing");
+        Json j;
+        j["prefs"] = Json::parse(host_.prefs().dumpJson(), nullptr, false);
+        reply(Dump(j));
+    } else if (verb == "links" || verb == "log" || verb == "ads") {
+        if (!args.empty()) return fail("takes nothing");
+        auto& list = verb == "links" ? host_.captures().links
+                     : verb == "log" ? host_.captures().log
+                                     : host_.captures().ads;
+        Json j;
+        j[std::string(verb)] = list;
+        list.clear();
+        reply(Dump(j));
+    } else if (verb == "sounds") {
+        if (!args.empty()) return fail("takes nothing");
+        Json list = Json::array();
+        for (const auto& s : host_.captures().sounds)
+            list.push_back({{"clip", s.clip}, {"weight", Round3(s.weight)}, {"master", Round3(s.master)}});
+        host_.captures().sounds.clear();
+        reply(Dump(Json{{"sounds", std::move(list)}}));
+    } else if (verb == "events") {
+        if (!args.empty()) return fail("takes nothing");
+        Json list = Json::array();
+        for (const auto& e : host_.captures().events) list.push_back(Json::parse(e, nullptr, false));
+        host_.captures().events.clear();
+        reply(Dump(Json{{"events", std::move(list)}}));
+    } else if (verb == "requests") {
+        if (!args.empty()) return fail("takes nothing");
+        Json list = Json::array();
+        for (const auto& r : host_.captures().requests)
+            list.push_back({{"method", r.method}, {"url", r.url}, {"body", r.body}});
+        host_.captures().requests.clear();
+        reply(Dump(Json{{"requests", std::move(list)}}));
+    } else if (verb == "activity") {
+        if (!args.empty()) return fail("takes nothing");
+        Json list = Json::array();
+        for (bool nonRoot : host_.captures().moveTaskToBack) list.push_back({{"moveTaskToBack", nonRoot}});
+        host_.captures().moveTaskToBack.clear();
+        reply(Dump(Json{{"activity", std::move(list)}}));
+    } else if (verb == "screenshot") {
+        if (rest.empty()) return fail("needs a .png file");
+        const std::string file(rest);
+        const std::string why = host_.screenshotTo(file);
+        if (!why.empty()) return fail("cannot write " + file + ": " + why);
+        reply(Dump(Json{{"screenshot", file}, {"width", host_.width()}, {"height", host_.height()}}));
+    } else if (verb == "setpref") {
+        std::string_view after;
+        const std::string_view type = FirstWord(rest, after);
+        std::string_view value;
+        const std::string key(FirstWord(after, value));
+        if ((type != "int" && type != "string") || key.empty())
+            return fail("needs int|string KEY VALUE");
+        if (type == "int") {
+            const auto n = Number<std::int32_t>(value);
+            if (!n) return fail("needs a 32-bit whole number for " + key);
+            host_.prefs().setInt(key, *n);
+        } else {
+            host_.prefs().setString(key, value);
+        }
+        if (!host_.prefs().flush()) return fail("the store could not be written");
+        // Acknowledged once the write is durable, which a background store tells later.
+        Pending& p = run();
+        p.awaitFlush = true;
+        p.done = [this, lineNumber] {
+            if (host_.flushSettled().value_or(false)) ok();
+            else error("setpref: the store could not be written", lineNumber);
+        };
+    } else if (verb == "restart") {
+        if (!args.empty()) return fail("takes nothing");
+        const std::string why = host_.restartRun();
+        if (!why.empty()) return fail(why);
+        ok();
+    } else {
+        error("unknown command '" + std::string(verb) + "'", lineNumber);
     }
     return true;
-}
-
-int RunHeadless(const HostOptions& options) {
-    std::ifstream file;
-    std::istream* in = &std::cin;
-    if (!options.script.empty() && options.script != "-") {
-        file.open(options.script);
-        if (!file) {
-            std::cerr << "mirabu: cannot read the script " << options.script << "\n";
-            return kExitUsage;
-        }
-        in = &file;
-    }
-    std::optional<HeadlessHost> host;
-    try {
-        host.emplace(options);
-    } catch (const host::TemplateError& e) {
-        std::cout << Dump(Json{{"error", "game fault: " + std::string(e.what())}, {"line", 0}}) << std::endl;
-        return kExitGameFault;
-    } catch (const std::exception& e) {
-        std::cerr << "mirabu: " << e.what() << "\n";
-        return kExitUsage;
-    }
-    Driver driver(*host, std::cout);
-    std::string line;
-    for (int number = 1; std::getline(*in, line); ++number)
-        if (!driver.execute(line, number)) return kExitGameFault;
-    return driver.anyCommandFailed() ? kExitCommandFailed : kExitOk;
 }
 
 }  // namespace mirabu::platform

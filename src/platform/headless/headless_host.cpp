@@ -73,6 +73,8 @@ public:
     void deleteAll() override { store_.deleteAll(); }
     bool flush() override { return killed_ ? false : store_.flush(); }
     std::string dumpJson() const override { return store_.dumpJson(); }
+    host::PrefsRecovery recovery() const override { return store_.recovery(); }
+    bool lastFlushFailed() const override { return store_.lastFlushFailed(); }
 
 private:
     FilePrefs& store_;  // borrowed: the session owns both
@@ -237,6 +239,23 @@ bool HeadlessHost::screenshot(const std::string& pngPath, std::string* error) {
 engine::Engine& HeadlessHost::engine() { return *session_->engine; }
 host::Node& HeadlessHost::root() { return session_->engine->scene().root(); }
 host::Prefs& HeadlessHost::prefs() { return session_->prefs; }
+host::Resources& HeadlessHost::resources() { return session_->engine->scene().resources(); }
+
+std::string HeadlessHost::resizeWindow(int width, int height) {
+    resize(width, height);
+    return "";
+}
+
+std::string HeadlessHost::restartRun() {
+    restart();
+    return "";
+}
+
+std::string HeadlessHost::screenshotTo(const std::string& pngPath) {
+    std::string why;
+    if (screenshot(pngPath, &why)) return "";
+    return why.empty() ? "cannot write it" : why;
+}
 
 std::int64_t HeadlessHost::utcNowMillis() const {
     // Whole frames of 1000/60 ms, computed from the count so that no rounding piles up.

@@ -12,36 +12,16 @@
 
 #include "engine/engine.h"
 #include "host/ui.h"
+#include "platform/common/captures.h"
 #include "platform/common/host_options.h"
 #include "platform/common/input_state.h"
+#include "platform/headless/driver.h"
 
 namespace mirabu::platform {
 
 class FilePrefs;
 
-// What the game did to the outside world, kept across restarts so that a script can read
-// it whenever it likes. Each list is read and emptied by its driver command.
-struct Captures {
-    struct Sound {
-        std::string clip;
-        float weight = 1.0f;  // the volume scale the game asked for
-        float master = 1.0f;  // the master volume at that moment (0 = muted)
-    };
-    struct Request {
-        std::string method;
-        std::string url;
-        std::string body;
-    };
-    std::vector<std::string> links;
-    std::vector<Sound> sounds;
-    std::vector<std::string> events;  // one JSON object text each: {"name":...,"payload":{...}}
-    std::vector<std::string> log;
-    std::vector<std::string> ads;
-    std::vector<Request> requests;
-    std::vector<bool> moveTaskToBack;  // the argument of each call
-};
-
-class HeadlessHost {
+class HeadlessHost final : public DriverTarget {
 public:
     static constexpr float kFrameSeconds = 1.0f / 60.0f;
 
@@ -50,7 +30,7 @@ public:
     // Throws std::runtime_error when the host cannot be set up (no data folder, unreadable
     // level file) and host::TemplateError when the game's scene cannot be built.
     explicit HeadlessHost(HostOptions options);
-    ~HeadlessHost();
+    ~HeadlessHost() override;
     HeadlessHost(const HeadlessHost&) = delete;
     HeadlessHost& operator=(const HeadlessHost&) = delete;
 
@@ -59,12 +39,12 @@ public:
     void frame(std::span<const engine::PointerEvent> pointers = {});
     void frames(int count);
     // The input of the coming frame (cleared by the frame after it).
-    InputState& input();
+    InputState& input() override;
 
     // Takes effect from the next frame.
     void resize(int width, int height);
-    int width() const { return width_; }
-    int height() const { return height_; }
+    int width() const override { return width_; }
+    int height() const override { return height_; }
 
     // Ends the run as a killed process would (nothing flushed) and starts a new one on the
     // same data folder, with the store read back from disk. The virtual clock goes on.
@@ -74,14 +54,21 @@ public:
     bool screenshot(const std::string& pngPath, std::string* error);
 
     engine::Engine& engine();
-    host::Node& root();
-    host::Prefs& prefs();
-    Captures& captures() { return captures_; }
+    host::Node& root() override;
+    host::Resources& resources() override;
+    host::Prefs& prefs() override;
+    Captures& captures() override { return captures_; }
     const HostOptions& options() const { return options_; }
     const std::string& dataDir() const { return dataDir_; }
     const std::string& contentRoot() const { return contentRoot_; }
     long long frameCount() const { return frameCount_; }
     std::int64_t utcNowMillis() const;
+
+    // What the driver asks for.
+    void runFrame(std::span<const engine::PointerEvent> pointers) override { frame(pointers); }
+    std::string resizeWindow(int width, int height) override;
+    std::string restartRun() override;
+    std::string screenshotTo(const std::string& pngPath) override;
 
 private:
     struct Session;

@@ -365,7 +365,11 @@ int RunDesktop(const HostOptions& options) {
 
     // The shared services, as the headless host composes them, with the real clock.
     FilePrefs prefs(dataDir, &log);
-    CurlHttp http({}, &log);
+    // The requests of the first frame wait until it is on screen; then the transport starts
+    // (libcurl and its TLS chain load on the transfer thread) and sends them in order.
+    HttpSettings httpSettings;
+    httpSettings.deferTransport = true;
+    CurlHttp http(httpSettings, &log);
     SdlAudio audio(contentRoot);
     InputState input;
     DeviceSettings deviceSettings;
@@ -511,6 +515,7 @@ int RunDesktop(const HostOptions& options) {
                     std::ofstream(firstFrameFile) << monotonicNs() << "\n" << renderer.stats().cachedBytes << "\n";
                 // The icon is not part of the first frame: set once that frame shows.
                 setWindowIcon(window, contentRoot + "/ui/light-bulb.svg");
+                http.startTransport();
             }
         }
         SDL_StopTextInput();

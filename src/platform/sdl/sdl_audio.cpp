@@ -28,6 +28,22 @@ struct MixerApi {
     std::string error;  // why it could not be loaded
 
     bool load() {
+#ifdef __EMSCRIPTEN__
+        // The page links the mixer in: its functions are there from the start.
+        static int linked = 0;
+        library = &linked;
+        OpenAudio = &Mix_OpenAudio;
+        CloseAudio = &Mix_CloseAudio;
+        AllocateChannels = &Mix_AllocateChannels;
+        MasterVolume = &Mix_MasterVolume;
+        HaltChannel = &Mix_HaltChannel;
+        FreeChunk = &Mix_FreeChunk;
+        LoadWAV = &Mix_LoadWAV;
+        GroupAvailable = &Mix_GroupAvailable;
+        Volume = &Mix_Volume;
+        PlayChannel = &Mix_PlayChannel;
+        return true;
+#else
         library = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
         if (!library) {
             const char* why = dlerror();
@@ -53,6 +69,7 @@ struct MixerApi {
         find(Volume, "Mix_Volume");
         find(PlayChannel, "Mix_PlayChannel");
         return ok;
+#endif
     }
 };
 

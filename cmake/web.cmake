@@ -1,0 +1,87 @@
+# The web build (emscripten): the game as a page, build-web/index.html with its .js, .wasm
+# and .data files. Configured by the "web" preset (CMakePresets.json) with the libraries
+# that tools/web/deps.sh built into MIRABU_WEB_DEPS; ./web.sh does all of it.
+
+set(MIRABU_WEB_DEPS "" CACHE PATH "the prefix of the web libraries (tools/web/deps.sh prints it)")
+if(NOT MIRABU_WEB_DEPS OR NOT EXISTS "${MIRABU_WEB_DEPS}/.complete")
+  message(FATAL_ERROR "MIRABU_WEB_DEPS must name the prefix that tools/web/deps.sh built")
+endif()
+list(APPEND CMAKE_PREFIX_PATH "${MIRABU_WEB_DEPS}")
+list(APPEND CMAKE_FIND_ROOT_PATH "${MIRABU_WEB_DEPS}")
+
+# SDL2_image's installed configuration asks for libpng even though stb decodes PNG here:
+# an empty target of that name satisfies it.
+add_library(PNG::PNG INTERFACE IMPORTED)
+# Ours only: emscripten's own SDL2 configuration (its downloading ports) is never taken.
+foreach(pkg SDL2 SDL2_image SDL2_ttf SDL2_mixer)
+  if(pkg STREQUAL "SDL2_ttf")
+    find_package(Freetype REQUIRED)
+  endif()
+  find_package(${pkg} REQUIRED CONFIG PATHS "${MIRABU_WEB_DEPS}/lib/cmake/${pkg}" NO_DEFAULT_PATH)
+endforeach()
+
+# nlohmann/json is headers only: the system's copy is staged on its own, since the system's
+# include folder as a whole must not be seen by the emscripten compiler.
+find_path(MIRABU_JSON_INCLUDE nlohmann/json.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+file(COPY "${MIRABU_JSON_INCLUDE}/nlohmann" DESTINATION "${CMAKE_BINARY_DIR}/json-include")
+add_library(mirabu_json INTERFACE)
+target_include_directories(mirabu_json SYSTEM INTERFACE "${CMAKE_BINARY_DIR}/json-include")
+
+# The game throws and catches (template errors, faults the driver reports).
+add_compile_options(-fexceptions -Wno-unknown-warning-option -Wno-deprecated-experimental-coroutine
+  -Wno-dollar-in-identifier-extension -Wno-potentially-evaluated-expression)
+# <coroutine>, which this emscripten's library has only as <experimental/coroutine>.
+include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/src/platform/web/compat)
+add_link_options(-fexceptions)
+
+set(web_dirs engine shell levels gameplay player boosters ads menus ranking analytics
+    platform/common platform/files platform/render platform/web)
+set(web_srcs "")
+foreach(dir ${web_dirs})
+  file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${dir}/*.cpp)
+  list(APPEND web_srcs ${found})
+endforeach()
+# The driver's commands, shared with the headless host, and the desktop's sound (the page
+# links the mixer rather than loading it).
+list(APPEND web_srcs ${CMAKE_SOURCE_DIR}/src/platform/headless/driver.cpp
+     ${CMAKE_SOURCE_DIR}/src/platform/sdl/sdl_audio.cpp)
+
+set(sdl_libs SDL2::SDL2-static SDL2_image::SDL2_image-static SDL2_ttf::SDL2_ttf-static
+    SDL2_mixer::SDL2_mixer-static)
+
+# SDL2 built outside emscripten's ports needs these of emscripten's library; a `$` does not
+# survive CMake's command lines, so they come from a response file.
+set(web_funcs "${CMAKE_BINARY_DIR}/library-funcs.rsp")
+file(WRITE ${web_funcs} "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[\"$autoResumeAudioContext\",\"$dynCall\"]\n")
+set(web_link
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
+  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+  -sENVIRONMENT=web -sMINIFY_HTML=0
+  "@${web_funcs}"
+  --shell-file ${CMAKE_SOURCE_DIR}/src/platform/web/shell.html)
+
+add_executable(mirabu ${web_srcs})
+set_target_properties(mirabu PROPERTIES OUTPUT_NAME index SUFFIX ".html")
+target_include_directories(mirabu PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(mirabu PRIVATE mirabu_json ${sdl_libs} idbfs.js)
+# The content the main menu needs comes in the page's data file; the level pictures stay
+# files beside the page, fetched when a level shows them.
+file(GLOB_RECURSE content_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*)
+target_link_options(mirabu PRIVATE ${web_link} -sFETCH=1
+  -sEXPORTED_FUNCTIONS=_main,_mirabu_drive,_mirabu_store_loaded,_mirabu_store_synced
+  -sEXPORTED_RUNTIME_METHODS=ccall
+  --preload-file ${CMAKE_SOURCE_DIR}/content@/content
+  "--exclude-file=*/content/Pictures/*")
+set_target_properties(mirabu PROPERTIES LINK_DEPENDS
+  "${CMAKE_SOURCE_DIR}/src/platform/web/shell.html;${content_files}")
+add_custom_command(TARGET mirabu POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/content
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/content
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/content/Pictures ${CMAKE_BINARY_DIR}/content/Pictures
+  VERBATIM)
+
+# The yardstick of the first frame, in the same shell.
+add_executable(bare_sdl ${CMAKE_SOURCE_DIR}/tools/web/bare_sdl.cpp)
+set_target_properties(bare_sdl PROPERTIES SUFFIX ".html")
+target_link_libraries(bare_sdl PRIVATE SDL2::SDL2-static)
+target_link_options(bare_sdl PRIVATE ${web_link} -sEXPORTED_RUNTIME_METHODS=ccall)

@@ -1,0 +1,31 @@
+#!/bin/bash
+# Installs what is missing, builds the game as a web page into build-web/ and serves it at
+# http://127.0.0.1:8080/ (the libraries it needs are built once and kept outside the clone,
+# see tools/web/deps.sh).
+#   ./web.sh [--port N] [--build-only]
+set -euo pipefail
+cd "$(dirname "$0")"
+port=8080
+serve=1
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --port) port="${2:?--port needs a number}"; shift 2 ;;
+        --port=*) port="${1#--port=}"; shift ;;
+        --build-only) serve=0; shift ;;
+        -h|--help) sed -n '2,5p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        *) echo "web.sh: unknown option $1 (--port N, --build-only)" >&2; exit 2 ;;
+    esac
+done
+case "$port" in ''|*[!0-9]*) echo "web.sh: --port needs a number" >&2; exit 2 ;; esac
+
+# The desktop's packages too: the web libraries are built from the same Debian versions.
+tools/setup.sh emscripten dpkg-dev
+export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
+MIRABU_WEB_DEPS="$(tools/web/deps.sh | tail -n 1)"
+export MIRABU_WEB_DEPS
+cmake --preset web >/dev/null
+cmake --build --preset web
+if [ "$serve" = 1 ]; then
+    echo "web.sh: serving build-web/ at http://127.0.0.1:$port/ (Ctrl-C stops)"
+    exec python3 -m http.server --bind 127.0.0.1 --directory build-web "$port"
+fi

@@ -90,7 +90,12 @@ struct Engine::Impl {
     host::BehaviourRegistry registry;
     host::Services services;
     ParticleSimulator particles;
-    std::map<int, host::NodeHandle> held;  // finger -> button held down by it
+    // finger -> button held down by it, and where the button was when the finger went down
+    struct Held {
+        host::NodeHandle button;
+        host::Rect downRect;
+    };
+    std::map<int, Held> held;
     host::NodeHandle focused;              // the text input that takes typed characters
     SceneImpl scene;                       // last: destroyed first
 };
@@ -129,13 +134,14 @@ void Engine::Impl::pointers(std::span<const PointerEvent> events) {
                 focused = input->handle();
             }
             if (!target) continue;
-            if (host::Node* prev = held[e.finger].get(); prev && prev->button()) prev->button()->setHeld(false);
+            if (auto it = held.find(e.finger); it != held.end())
+                if (host::Node* prev = it->second.button.get(); prev && prev->button()) prev->button()->setHeld(false);
             held.erase(e.finger);
             // A disabled button keeps the pointer from what lies under it, and does nothing.
             if (target->button() && !target->button()->interactable()) continue;
             if (target->button()) {
                 target->button()->setHeld(true);
-                held[e.finger] = target->handle();
+                held[e.finger] = Held{target->handle(), target->worldRect()};
             }
             host::NodeHandle alive = target->handle();
             std::vector<host::Behaviour*> list;
@@ -147,13 +153,19 @@ void Engine::Impl::pointers(std::span<const PointerEvent> events) {
         } else {
             auto it = held.find(e.finger);
             if (it == held.end()) continue;
-            host::NodeHandle was = it->second;
+            const Held was = it->second;
             held.erase(it);
-            host::Node* button = was.get();
+            host::Node* button = was.button.get();
             if (!button || !button->button()) continue;
             button->button()->setHeld(false);
-            if (target == button && button->button()->interactable() && button->activeInHierarchy())
-                button->button()->press();
+            // A button the game moved while it was held (a tile gliding to its new place)
+            // still takes a finger that came up where it had pressed it.
+            const host::Rect now = button->worldRect();
+            const bool moved = now.cx != was.downRect.cx || now.cy != was.downRect.cy || now.w != was.downRect.w ||
+                               now.h != was.downRect.h;
+            const float x = e.x - w * 0.5f, y = h * 0.5f - e.y;
+            const bool onIt = target == button || (moved && was.downRect.contains(x, y));
+            if (onIt && button->button()->interactable() && button->activeInHierarchy()) button->button()->press();
         }
     }
 }

@@ -17,6 +17,7 @@ void AnswerSlot::onCreate() {
     emptySlot = &element("emptySlot");
     filledSlot = &element("filledSlot");
     selectedSlot = &element("selectedSlot");
+    lockedSlot = &element("lockedSlot");
     characterText = &element("characterText");
     if (!emptySlot->button() || !filledSlot->button() || !characterText->text())
         throw host::TemplateError("AnswerSlot: emptySlot and filledSlot need a button, characterText a text");
@@ -37,6 +38,7 @@ void AnswerSlot::ResetAll() {
     emptySlot->setActive(true);
     filledSlot->setActive(false);
     selectedSlot->setActive(false);
+    lockedSlot->setActive(false);
     SetInteractable(emptySlot, false);
     SetInteractable(filledSlot, false);
     _revealed = false;
@@ -47,6 +49,7 @@ void AnswerSlot::EnterCharacter(const std::string& enteredCharacterString) {
     characterText->text()->setText(enteredCharacterString);
     emptySlot->setActive(false);
     selectedSlot->setActive(false);
+    lockedSlot->setActive(false);
     filledSlot->setActive(true);
     SetInteractable(filledSlot, true);
 }
@@ -56,6 +59,7 @@ void AnswerSlot::RemoveCharacter() {
     emptySlot->setActive(true);
     filledSlot->setActive(false);
     selectedSlot->setActive(false);
+    lockedSlot->setActive(false);
     SetInteractable(filledSlot, false);
 }
 
@@ -64,6 +68,7 @@ void AnswerSlot::Reveal() {
     emptySlot->setActive(false);
     filledSlot->setActive(false);
     selectedSlot->setActive(false);
+    lockedSlot->setActive(true);
     _revealed = true;
 }
 
@@ -74,12 +79,14 @@ void AnswerSlot::SelectedForHint() {
     emptySlot->setActive(false);
     filledSlot->setActive(false);
     selectedSlot->setActive(true);
+    lockedSlot->setActive(false);
 }
 
 void AnswerSlot::DeselectedForHint() {
     emptySlot->setActive(true);
     filledSlot->setActive(false);
     selectedSlot->setActive(false);
+    lockedSlot->setActive(false);
 }
 
 void AnswerSlot::EnterNormalState() { characterText->text()->setColor(kNormalColor); }

@@ -21,6 +21,7 @@ public:
     host::Node* emptySlot = nullptr;      // look of an empty slot; its button is the press area
     host::Node* filledSlot = nullptr;     // look of a filled slot; its button is the press area
     host::Node* selectedSlot = nullptr;   // look of the slot picked for the reveal booster
+    host::Node* lockedSlot = nullptr;     // look of a revealed (or skipped) letter: filled and locked
     host::Node* characterText = nullptr;  // its text is the slot's current letter
 
     bool revealed() const { return _revealed; }

@@ -36,6 +36,9 @@ struct GamePlaySceneSlot {
 // Slot geometry of the answer row, in the layer's own units: slots 106 wide, 118 apart.
 constexpr float kSlotPitch = 118.0f;
 constexpr float kSlotWidth = 106.0f;
+constexpr float kSlotHeight = 132.0f;
+// A wrong answer's shake swings this share of the row's width to either side.
+constexpr float kShakeShare = 0.04f;
 // Letter tray: rows of seven, 170 apart, rows 180 apart.
 constexpr int kButtonsPerRow = 7;
 constexpr float kButtonPitchX = 170.0f;
@@ -128,6 +131,8 @@ void GamePlayScene::onCreate() {
     hintsButton = &element("hintsButton");
     misspellingText = &element("misspellingText");
     revealDialog = &element("revealDialog");
+    wrongMark = &element("wrongMark");
+    earnedText = &element("earnedText");
     unplayablePanel = &element("unplayablePanel");
     unplayableText = &element("unplayableText");
     if (!picture1->image() || !picture2->image() || !loadingTexture->image() || !foreground->image())
@@ -145,6 +150,8 @@ void GamePlayScene::onCreate() {
     endGameElement->setActive(false);
     retrySyncButton->setActive(false);
     revealDialog->setActive(false);
+    wrongMark->setActive(false);
+    earnedText->setActive(false);
     unplayablePanel->setActive(false);
     SetInteractable(clearButton, false);
 }
@@ -217,6 +224,10 @@ bool GamePlayScene::EnterGame(int gameMode) {
 }
 
 void GamePlayScene::InitiateParameters() {
+    motion_.FinishAll();
+    wrongShown_ = false;
+    wrongMark->setActive(false);
+    earnedText->setActive(false);
     revealDialog->setActive(false);
     selectedAnswerSlot = nullptr;
     savedAnswerStringForHint.clear();
@@ -320,7 +331,12 @@ void GamePlayScene::ShuffleCharactersButton() {
 void GamePlayScene::OnShuffleButtonPressed() {
     if (!InputOpen()) return;
     Links().PlaySfx("place", 1.0f);
+    std::vector<std::pair<CharacterButton*, host::Vec3>> before;
+    for (CharacterButton* b : characterButtons) before.emplace_back(b, b->node().localPosition());
     ShuffleCharactersButton();
+    // The tiles glide to their new places.
+    for (auto& [b, from] : before)
+        motion_.Slide(b->node(), from, b->node().localScale(), BoardMotion::kGlideSeconds, host::Ease::EaseOutQuad);
 }
 
 void GamePlayScene::UpdateBoosterStates() {
@@ -389,6 +405,9 @@ void GamePlayScene::PressCharacterButton(CharacterButton& characterButton) {
     if (!target) return;
     target->EnterCharacter(characterButton.characterString());
     characterButton.UseCharacter();
+    motion_.FlyLetter(node(), *characterButton.background, *target->filledSlot, characterButton.characterString(),
+                      *characterButton.characterText->text(), target->characterText);
+    motion_.Squash(characterButton.node(), {1, 1, 1});
     UpdateClearButton();
     CheckAnswer();
     if (!won) Links().PlaySfx("place", 1.0f);
@@ -420,8 +439,11 @@ void GamePlayScene::PressAnswerSlot(AnswerSlot& answerSlot, bool needSfx) {
 
     CharacterButton* b = usedButtonFor(answerSlot.characterString());
     if (!b) return;
+    const std::string letter = answerSlot.characterString();
     answerSlot.RemoveCharacter();
     b->ReleaseCharacter();
+    motion_.FlyLetter(node(), *answerSlot.filledSlot, *b->background, letter, *answerSlot.characterText->text(),
+                      b->characterText);
     UpdateClearButton();
     if (needSfx) Links().PlaySfx("pull-back", 1.0f);
     CheckAnswer();
@@ -482,13 +504,36 @@ void GamePlayScene::CheckAnswer() {
         GlobalState::allowUserInput = false;
         PlayWonAnimation();
     }
+    const bool wrong = !won && typed.size() == answerString.size();
     for (AnswerSlot* slot : answerSlots) {
         if (slot->revealed()) continue;
         if (won) slot->EnterCorrectState();
-        else if (typed.size() == answerString.size()) slot->EnterWrongState();
+        else if (wrong) slot->EnterWrongState();
         else slot->EnterNormalState();
     }
+    ShowWrongAnswer(wrong);
     UpdateMispellingText();
+}
+
+void GamePlayScene::ShowWrongAnswer(bool wrong) {
+    // Colour alone does not tell everyone: a mark comes beside the row, and the row
+    // shakes once when the answer turns wrong.
+    wrongMark->setActive(wrong);
+    if (!wrong) {
+        wrongShown_ = false;
+        return;
+    }
+    const float s = answerSlotLayer->localScale().x;
+    const float rowHalf = 0.5f * totalAnswerSlotWidth * s;
+    const float markHalf = 0.5f * wrongMark->size().x;
+    // Beside the row's right end, or over its corner when the row fills the tray.
+    const float x = std::min(rowHalf + 24.0f + markHalf, 0.5f * answerTray->size().x - markHalf - 8.0f);
+    const bool beside = x - markHalf >= rowHalf;
+    wrongMark->setLocalPosition({x, beside ? 0.0f : 0.5f * kSlotHeight * s, 0});
+    if (wrongShown_) return;
+    wrongShown_ = true;
+    motion_.Shake(*answerSlotLayer, kShakeShare * totalAnswerSlotWidth * s);
+    motion_.Pop(*wrongMark, {1, 1, 1});
 }
 
 std::string GamePlayScene::SortedString(const std::string& str) {
@@ -570,6 +615,7 @@ void GamePlayScene::PlayWonAnimationPart2(float delay) {
     SetText(punText, pun);
     punText->setActive(!pun.empty());
     clearedText->text()->crossFadeAlpha(1.0f, 0.0f, true);
+    ShowEarnedCoins(delay);
 
     host::TweenParams grow;
     grow.duration = 0.6f;
@@ -588,6 +634,20 @@ void GamePlayScene::PlayWonAnimationPart2(float delay) {
     button.ease = host::Ease::EaseOutBack;
     button.onComplete = [this] { DoneContinueButtonTween(); };
     host().tweens.scaleTo(*continueButton, {1, 1, 1}, button);
+}
+
+void GamePlayScene::ShowEarnedCoins(float delay) {
+    // Arcade levels pay coins; the panel says how many, by a coin.
+    const bool arcade = currentGameMode == 1;
+    earnedText->setActive(arcade);
+    if (!arcade) return;
+    if (host::Text* t = FirstText(*earnedText)) t->setText("+" + std::to_string(Player::kArcadeWinReward));
+    earnedText->setLocalScale({0.0f, 0.0f, 1.0f});
+    host::TweenParams grow;
+    grow.duration = 0.3f;
+    grow.delay = delay + 0.3f;
+    grow.ease = host::Ease::EaseOutBack;
+    host().tweens.scaleTo(*earnedText, {1, 1, 1}, grow);
 }
 
 host::Task GamePlayScene::WaitForWonArcade(Player& player) {
@@ -633,7 +693,9 @@ std::string GamePlayScene::PunString(const std::string& word1, const std::string
 }
 
 void GamePlayScene::PlayStars() {
-    host::Node& stars = scene().instantiate("StarsYellow", node());
+    // Under the veil's node, which is drawn before the won panel: the stars burst around
+    // the panel and never over its texts.
+    host::Node& stars = scene().instantiate("StarsYellow", *foreground);
     const host::Vec3 at = clearedText->worldPosition();
     stars.setWorldPosition({at.x, at.y, -3.0f});
     if (host::ParticleEffect* ps = stars.particles()) {
@@ -697,6 +759,7 @@ void GamePlayScene::OnSpaceKeyPressed() {
 
 void GamePlayScene::onUpdate() {
     const float dt = host().time.deltaTime();
+    motion_.Update(dt);
     Player* player = Player::Instance();
 
     // 1. Rate button.
@@ -749,16 +812,24 @@ void GamePlayScene::OnPicture1Pressed() {
     if (!GlobalState::allowUserInput || won) return;
     Links().PlaySfx("place", 1.0f);
     lastInputCounter = 2.0f;
-    zoomMode = zoomMode == 0 ? 1 : 0;
-    UpdateSize();
+    ZoomTo(zoomMode == 0 ? 1 : 0);
 }
 
 void GamePlayScene::OnPicture2Pressed() {
     if (!GlobalState::allowUserInput || won) return;
     Links().PlaySfx("place", 1.0f);
     lastInputCounter = 2.0f;
-    zoomMode = zoomMode == 0 ? 2 : 0;
+    ZoomTo(zoomMode == 0 ? 2 : 0);
+}
+
+void GamePlayScene::ZoomTo(int mode) {
+    // The picture grows from its place, or shrinks back to it.
+    const host::Vec3 p1 = pictureBorder1->localPosition(), s1 = pictureBorder1->localScale();
+    const host::Vec3 p2 = pictureBorder2->localPosition(), s2 = pictureBorder2->localScale();
+    zoomMode = mode;
     UpdateSize();
+    motion_.Slide(*pictureBorder1, p1, s1, BoardMotion::kGrowSeconds, host::Ease::EaseOutQuad);
+    motion_.Slide(*pictureBorder2, p2, s2, BoardMotion::kGrowSeconds, host::Ease::EaseOutQuad);
 }
 
 void GamePlayScene::OnRateButtonPressed() {
@@ -1050,6 +1121,7 @@ void GamePlayScene::WatchedAdsForFreeCoins() { Links().ClaimFreeCoins(); }
 // Layout
 
 void GamePlayScene::UpdateSize() {
+    motion_.FinishAll();  // a new layout puts everything at its place at once
     const float W = float(host().device.screenWidth());
     const float H = float(host().device.screenHeight());
     const float WR = GlobalState::WidthRatio, HR = GlobalState::HeightRatio, MR = GlobalState::MinRatio;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "gameplay/board_motion.h"
 #include "host/routines.h"
 #include "host/templates.h"
 #include "host/ui.h"
@@ -83,6 +84,8 @@ public:
     host::Node* likeButton = nullptr;
     host::Node* freeCoinsButton = nullptr;
     host::Node* hintsButton = nullptr;
+    host::Node* wrongMark = nullptr;   // beside the answer row while a full answer is wrong
+    host::Node* earnedText = nullptr;  // on the won panel: the coins the level earned
 
     int zoomMode = 0;  // 0 none, 1 picture 1 enlarged, 2 picture 2 enlarged
     host::Node* misspellingText = nullptr;  // the hint line under the board
@@ -120,6 +123,7 @@ public:
     void UpdateClearButton();
     void CheckAnswer();
     void UpdateMispellingText();
+    void ShowWrongAnswer(bool wrong);
     static std::string SortedString(const std::string& str);
 
     // --- Win sequence ---
@@ -128,6 +132,7 @@ public:
     void PlayWonAnimationPart2(float delay);
     host::Task WaitForWonArcade(Player& player);
     void PlayStars();
+    void ShowEarnedCoins(float delay);
     // What the won panel shows under the answer: the level's picture words joined by
     // " + "; empty (and hidden) unless the level has both.
     static std::string PunString(const std::string& word1, const std::string& word2);
@@ -154,6 +159,7 @@ public:
     bool SkipOfferDue() const { return lastInputCounter <= 0.0f && watchAdsDialogCounter < 0.0f; }
     void OnPicture1Pressed();
     void OnPicture2Pressed();
+    void ZoomTo(int mode);  // 0 none, 1 or 2: that picture enlarged
     void OnRateButtonPressed();
     void OnShareButtonPressed();
     // Makes the share card of the board (share_card.h), has the host draw it and hand it
@@ -184,6 +190,9 @@ public:
     // The slots' current letters from left to right (empty slots add nothing).
     std::string TypedText() const;
 
+    // The board's motions (letters flying, the wrong answer's shake, ...): looks only.
+    BoardMotion& Motion() { return motion_; }
+
 protected:
     void onCreate() override;
     void onStart() override;
@@ -203,6 +212,8 @@ private:
     std::string syncTextDefault_;  // syncText's own text from the template
     // A confirmed reveal waits to be applied: a second press on confirm must not pay again.
     bool revealPending_ = false;
+    BoardMotion motion_;
+    bool wrongShown_ = false;  // the wrong mark is up and the row has shaken for this answer
     bool unplayable_ = false;
 };
 

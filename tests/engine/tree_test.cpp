@@ -165,6 +165,31 @@ TEST(Pointer, PressNeedsDownAndUpOnTheSameInteractableButton) {
     EXPECT_EQ(s.presses, 101) << "and the pointer did not fall through to what lies under";
 }
 
+TEST(Pointer, AButtonMovedWhileHeldStillTakesTheFingerThatPressedIt) {
+    TestHost h;
+    HitScene s(h);
+    const host::Vec3 home = s.button.localPosition();
+    h.frame({h.at(Type::Down, 0, 0)});
+    s.button.setLocalPosition({home.x + 500, home.y, home.z});  // glides away under the finger
+    h.frame({h.at(Type::Up, 0, 0)});
+    EXPECT_EQ(s.presses, 1);
+
+    // Moved, but the finger slid off where it had pressed: no press.
+    s.button.setLocalPosition(home);
+    h.frame({h.at(Type::Down, 0, 0)});
+    s.button.setLocalPosition({home.x + 500, home.y, home.z});
+    h.frame({h.at(Type::Up, 900, 900)});
+    EXPECT_EQ(s.presses, 1);
+
+    // Not moved: the old rule, the finger must come up on it.
+    s.button.setLocalPosition(home);
+    s.cover.setActive(false);
+    h.frame({h.at(Type::Down, 0, 0)});
+    s.cover.setActive(true);
+    h.frame({h.at(Type::Up, 0, 0)});
+    EXPECT_EQ(s.presses, 1) << "a cover that came up over a still button takes the release";
+}
+
 TEST(Pointer, PointerDownBubblesToTheFirstNodeWithBehavioursAndExtraFingersAreIgnored) {
     TestHost h;
     Node& panel = Box(h.root(), "panel", {0, 0, 0}, {300, 300});

@@ -106,6 +106,7 @@ TEST(GameplayLayout, EnlargedPictureIsCentredAndDrawnOnTop) {
     board.EnterArcade(7);
     GamePlayScene& s = *board.screen;
     s.OnPicture1Pressed();
+    board.Frames(int(BoardMotion::kLongestSeconds * 60) + 1);  // the picture has grown into place
     ExpectPlaces(s, {{"pictureBorder1", 0, 15, 1.6425f},
                      {"pictureBorder2", 300, 165, 0.73f},
                      {"wordText1", -300, -81, 0.73f},

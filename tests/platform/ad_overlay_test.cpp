@@ -92,6 +92,17 @@ TEST_F(AdOverlayTest, RewardedVideoCoversTheWindowCountsDownAndCanBeClosed) {
     EXPECT_EQ(&root.child(root.childCount() - 1), Overlay());
     EXPECT_EQ(countdown->text()->text(), "1");
     EXPECT_TRUE(results.empty());
+    // A titled card in the window with a bar that fills as the ad plays, and the close
+    // button on the card.
+    const host::Rect card = Overlay()->find("card")->worldRect();
+    EXPECT_LT(card.w, 1242.0f);
+    const host::Rect bar = Overlay()->find("progressBar")->worldRect();
+    const host::Rect filled = Overlay()->find("progressFill")->worldRect();
+    EXPECT_NEAR(filled.w, bar.w * 0.5f, bar.w * 0.02f) << "half of the two seconds have played";
+    EXPECT_NEAR(filled.cx - filled.w / 2, bar.cx - bar.w / 2, 0.5f) << "it fills from the left";
+    const host::Rect close = Overlay()->find("skipButton")->worldRect();
+    EXPECT_TRUE(card.contains(close.cx - close.w / 2, close.cy + close.h / 2));
+    EXPECT_TRUE(card.contains(close.cx + close.w / 2, close.cy - close.h / 2));
 
     host::Node* skip = Overlay()->find("skipButton");
     ASSERT_NE(skip, nullptr);
@@ -113,6 +124,7 @@ TEST_F(AdOverlayTest, InterstitialPlaysItsTimeWithoutASkipButtonThenGoes) {
     ad->show();
     ASSERT_NE(Overlay(), nullptr);
     EXPECT_EQ(Overlay()->find("skipButton"), nullptr);
+    EXPECT_EQ(Overlay()->find("note")->text()->text(), "The game goes on when the ad ends.");
     for (int i = 0; i < 122; ++i) Frame();
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(Overlay(), nullptr);

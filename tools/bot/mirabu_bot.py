@@ -484,7 +484,9 @@ class Bot:
             return False
         letter = text_of(wrong, "characterText")
         slot_path = "GamePlayScene/answerSlotLayer/AnswerSlot[%d]" % k
-        commands = ["tap GamePlayScene/shuffleButton"] if shown(find_nth(screen, "shuffleButton")) else []
+        # After a shuffle the tiles glide to their new places; like a player, the bot
+        # looks at the tray again once they stand still before it aims at one.
+        commands = ["tap GamePlayScene/shuffleButton", "wait 0.25"] if shown(find_nth(screen, "shuffleButton")) else []
         commands += ["tap " + path_in("GamePlayScene/characterTray", tray, wrong), "dump " + slot_path,
                      "tap " + slot_path, "dump " + slot_path]
         replies, errors, _ = self.game.batch(commands)

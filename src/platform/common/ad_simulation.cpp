@@ -230,6 +230,34 @@ void AdSimulation::Core::startShow(Show show) {
     if (settings.result != host::ShowResult::Failed) buildOverlay(*current);
 }
 
+namespace {
+
+host::Shape Rounded(float radius, host::Color top, host::Color bottom) {
+    host::Shape shape;
+    shape.kind = host::Shape::Kind::RoundRect;
+    shape.radius = radius;
+    shape.fill = top;
+    shape.fillBottom = bottom;
+    return shape;
+}
+
+host::Text& AddLabel(host::Node& parent, const char* name, host::Vec2 size, host::Vec3 at, float fontSize,
+                     host::Color color, bool bold) {
+    host::Node& n = parent.createChild(name);
+    n.setSize(size);
+    n.setLocalPosition(at);
+    host::Text& t = n.addText();
+    t.setFontSize(fontSize);
+    t.setColor(color);
+    t.setBold(bold);
+    return t;
+}
+
+}  // namespace
+
+// What a desktop player sees of an ad: a dimmed break screen with a card in the middle,
+// titled "Advertisement", with a stand-in creative, the seconds left and a bar that fills
+// up, and for a rewarded video a close button with what closing costs.
 void AdSimulation::Core::buildOverlay(Show& show) {
     if (!scene) return;
     host::Node& root = scene->root();
@@ -246,43 +274,95 @@ void AdSimulation::Core::buildOverlay(Show& show) {
     float sy = rootScale.y != 0 ? rootScale.y : 1.0f;
     w /= sx;
     h /= sy;
-    float unit = std::min(w, h);
+    const float unit = std::min(w, h);
 
     host::Node& overlay = root.createChild("AdOverlay");
     overlay.setLocalPosition({0, 0, 0});
     overlay.setSize({w, h});
     host::Image& back = overlay.addImage();
-    back.setColor(host::Color::Rgb(0x15151c));
+    back.setShape(Rounded(0, host::Color::Rgb(0x141233, 0.97f), host::Color::Rgb(0x07060f, 0.97f)));
     back.setRaycastTarget(true);  // nothing under the ad can be tapped
 
-    host::Node& title = overlay.createChild("title");
-    title.setSize({w * 0.9f, unit * 0.15f});
-    title.setLocalPosition({0, unit * 0.08f, 0});
-    host::Text& titleText = title.addText();
-    titleText.setText("Advertisement");
-    titleText.setFontSize(unit * 0.1f);
-    titleText.setBold(true);
-    titleText.setColor(host::Color::Rgb(0xffffff));
+    const float cw = std::min(w * 0.88f, unit * 1.2f);
+    const float ch = std::min(h * 0.8f, unit * 0.95f);
+    host::Node& card = overlay.createChild("card");
+    card.setSize({cw, ch});
+    host::Image& cardLook = card.addImage();
+    host::Shape cardShape = Rounded(ch * 0.06f, host::Color::Rgb(0xffffff), host::Color::Rgb(0xeeeaf8));
+    cardShape.shadowOffset = ch * 0.015f;
+    cardShape.shadowColor = host::Color::Rgb(0x000000, 0.5f);
+    cardLook.setShape(cardShape);
 
-    host::Node& countdown = overlay.createChild("countdown");
-    countdown.setSize({w * 0.5f, unit * 0.1f});
-    countdown.setLocalPosition({0, -unit * 0.08f, 0});
+    // Header: the title, and the seconds left in a badge at its left.
+    const float headerH = ch * 0.15f;
+    const float headerY = ch * 0.5f - headerH * 0.5f;
+    host::Node& header = card.createChild("header");
+    header.setSize({cw, headerH});
+    header.setLocalPosition({0, headerY, 0});
+    header.addImage().setShape(Rounded(ch * 0.06f, host::Color::Rgb(0x2e2266), host::Color::Rgb(0x231a52)));
+    AddLabel(card, "title", {cw * 0.6f, headerH}, {0, headerY, 0}, headerH * 0.45f, host::Color::Rgb(0xffffff), true)
+        .setText("Advertisement");
+
+    const float badge = headerH * 0.72f;
+    host::Node& countBadge = card.createChild("countdownBadge");
+    countBadge.setSize({badge, badge});
+    countBadge.setLocalPosition({-cw * 0.5f + headerH * 0.6f, headerY, 0});
+    host::Shape ring;
+    ring.kind = host::Shape::Kind::Ellipse;
+    ring.fill = ring.fillBottom = host::Color::Rgb(0xffc83d);
+    ring.stroke = host::Color::Rgb(0xffffff);
+    ring.strokeWidth = badge * 0.06f;
+    countBadge.addImage().setShape(ring);
+    host::Node& countdown = countBadge.createChild("countdown");
+    countdown.setSize({badge, badge});
     host::Text& countText = countdown.addText();
-    countText.setFontSize(unit * 0.07f);
-    countText.setColor(host::Color::Rgb(0xcccccc));
+    countText.setFontSize(badge * 0.6f);
+    countText.setBold(true);
+    countText.setColor(host::Color::Rgb(0x3b2e00));
     countText.setText(std::to_string(int(std::ceil(show.remaining))));
 
+    // The stand-in creative.
+    const float creativeW = cw * 0.86f, creativeH = ch * 0.5f;
+    const float creativeY = headerY - headerH * 0.5f - ch * 0.05f - creativeH * 0.5f;
+    host::Node& creative = card.createChild("creative");
+    creative.setSize({creativeW, creativeH});
+    creative.setLocalPosition({0, creativeY, 0});
+    creative.addImage().setShape(Rounded(ch * 0.04f, host::Color::Rgb(0x5bc8f5), host::Color::Rgb(0x7a5cf0)));
+    AddLabel(creative, "headline", {creativeW * 0.9f, creativeH * 0.3f}, {0, creativeH * 0.12f, 0}, creativeH * 0.2f,
+             host::Color::Rgb(0xffffff), true)
+        .setText("Ad break");
+    AddLabel(creative, "tagline", {creativeW * 0.95f, creativeH * 0.2f}, {0, -creativeH * 0.18f, 0},
+             std::min(creativeH * 0.085f, creativeW * 0.05f), host::Color::Rgb(0xffffff), false)
+        .setText("On phones a short ad plays here");
+
+    // How long is left, as a bar that fills up.
+    const float barW = creativeW, barH = ch * 0.035f;
+    const float barY = creativeY - creativeH * 0.5f - ch * 0.06f;
+    host::Node& bar = card.createChild("progressBar");
+    bar.setSize({barW, barH});
+    bar.setLocalPosition({0, barY, 0});
+    bar.addImage().setShape(Rounded(barH * 0.5f, host::Color::Rgb(0xd9d3ee), host::Color::Rgb(0xd9d3ee)));
+    host::Node& fill = bar.createChild("progressFill");
+    fill.setSize({0, barH});
+    fill.setLocalPosition({-barW * 0.5f, 0, 0});
+    fill.addImage().setShape(Rounded(barH * 0.5f, host::Color::Rgb(0xffb21f), host::Color::Rgb(0xff8a3d)));
+
+    AddLabel(card, "note", {cw * 0.9f, ch * 0.1f}, {0, barY - ch * 0.09f, 0}, ch * 0.048f,
+             host::Color::Rgb(0x3b2e7e), false)
+        .setText(show.rewarded ? "Watch to the end for your reward. Closing now gives none."
+                               : "The game goes on when the ad ends.");
+
     if (show.rewarded) {
-        float side = unit * 0.12f;
-        host::Node& skip = overlay.createChild("skipButton");
+        const float side = headerH * 0.72f;
+        host::Node& skip = card.createChild("skipButton");
         skip.setSize({side, side});
-        skip.setLocalPosition({w * 0.5f - side, h * 0.5f - side, 0});  // top-right corner
+        skip.setLocalPosition({cw * 0.5f - headerH * 0.6f, headerY, 0});
         host::Image& disc = skip.addImage();
         host::Shape shape;
         shape.kind = host::Shape::Kind::Ellipse;
-        shape.fill = shape.fillBottom = host::Color::Rgb(0x000000, 0.6f);
+        shape.fill = shape.fillBottom = host::Color::Rgb(0xffffff, 0.18f);
         shape.stroke = host::Color::Rgb(0xffffff);
-        shape.strokeWidth = side * 0.05f;
+        shape.strokeWidth = side * 0.06f;
         disc.setShape(shape);
         std::weak_ptr<Core> weak = weak_from_this();
         skip.addButton().addListener([weak] {
@@ -365,6 +445,14 @@ void AdSimulation::Core::update(float dt) {
             overlay->moveToLast();
         if (host::Node* c = overlay->find("countdown"); c && c->text())
             c->text()->setText(std::to_string(int(std::ceil(current->remaining))));
+        if (host::Node* bar = overlay->find("progressBar"))
+            if (host::Node* fill = bar->find("progressFill")) {
+                const float total = std::max(settings.seconds, 1e-3f);
+                const float done = std::clamp(1.0f - current->remaining / total, 0.0f, 1.0f);
+                const float barW = bar->size().x;
+                fill->setSize({barW * done, fill->size().y});
+                fill->setLocalPosition({-barW * 0.5f + barW * done * 0.5f, 0, 0});
+            }
     }
 }
 

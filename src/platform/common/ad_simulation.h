@@ -19,9 +19,11 @@
 //   e.g.  host=ready,result=skipped,seconds=0.5
 //
 // A shown ad is a full-screen overlay on top of the attached scene: `AdOverlay`, an image
-// over the whole window that stops every tap, with the texts `title` ("Advertisement") and
-// `countdown` (whole seconds left) and, for rewarded videos, the close button
-// `skipButton`, which ends the video at once as skipped (no reward). Results and events
+// over the whole window that stops every tap, with a card that looks like an ad break:
+// the texts `title` ("Advertisement") and `countdown` (whole seconds left), a stand-in
+// creative, the bar `progressBar` that fills as the ad plays, a `note` on how it ends
+// and, for rewarded videos, the close button `skipButton`, which ends the video at once
+// as skipped (no reward). Results and events
 // are delivered from update(), on the main thread, never from inside show().
 #pragma once
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <limits>
 #include <stdexcept>
 
 #include "analytics/events.h"
@@ -49,7 +50,9 @@ constexpr float kZoom = 2.25f;
 constexpr float kPictureSidePortrait = 540.0f;
 constexpr float kPictureSideLandscape = 460.0f;
 constexpr float kPictureMargin = 36.0f;
-constexpr int kSkipRevealMask = 0xFFFF;  // every slot of an answer up to sixteen letters
+// A skip's reveal mask: every slot of the answer, however long. Bits 0 to 30 all set, the
+// value the player record also uses for "31 or more letters revealed".
+constexpr int kRevealEverySlot = std::numeric_limits<int>::max();
 
 const char* const kLevel2Line = "Is it sandwitch or sandwich?";
 const char* const kPunLine =
@@ -340,6 +343,9 @@ void GamePlayScene::OnShuffleButtonPressed() {
 }
 
 void GamePlayScene::UpdateBoosterStates() {
+    // The rebuild resets every slot, so a slot picked for revealing would no longer be
+    // the one shown as picked: the pick ends with the board it was made on.
+    LeaveHintSelectionMode();
     for (AnswerSlot* slot : answerSlots) slot->ResetAll();
 
     std::vector<CharacterButton*> spare;
@@ -361,8 +367,9 @@ void GamePlayScene::UpdateBoosterStates() {
     }
     auto isSpare = [&](const CharacterButton* b) { return std::find(spare.begin(), spare.end(), b) != spare.end(); };
 
+    const bool everySlot = currentRevealCount == kRevealEverySlot;
     for (std::size_t p = 0; p < answerSlots.size(); ++p) {
-        if (p >= 31 || !(currentRevealCount & (1 << p))) continue;
+        if (!everySlot && (p >= 31 || !(currentRevealCount & (1 << p)))) continue;
         AnswerSlot* slot = answerSlots[p];
         slot->Reveal();
         for (CharacterButton* button : characterButtons) {
@@ -502,6 +509,7 @@ void GamePlayScene::CheckAnswer() {
         }
         Links().PlaySfx("correct", 1.0f);
         GlobalState::allowUserInput = false;
+        LeaveHintSelectionMode();  // a won board has nothing left to reveal
         PlayWonAnimation();
     }
     const bool wrong = !won && typed.size() == answerString.size();
@@ -889,7 +897,9 @@ void GamePlayScene::OnHintButtonPressed() {
 
 void GamePlayScene::ConfirmUsingBooster(int confirmedBoosterType) {
     Player* player = Player::Instance();
-    if (!player || !player->CanUseBooster(confirmedBoosterType)) {
+    // A won board has nothing left to help with: refused like a booster that cannot be
+    // afforded, so nothing is charged for it or carried over to the next level.
+    if (!player || won || !player->CanUseBooster(confirmedBoosterType)) {
         Links().CloseDialog();
         return;
     }
@@ -927,7 +937,7 @@ host::Task GamePlayScene::WaitForUseBooster(Player& player, int confirmedBooster
             else if (random) currentBombCount = player.currentRandomBombCount();
             break;
         case 3:
-            if (arcade || random) currentRevealCount = kSkipRevealMask;
+            if (arcade || random) currentRevealCount = kRevealEverySlot;
             break;
         default:
             if (arcade) currentSubLevel = player.currentArcadeSubLevel();
@@ -949,6 +959,8 @@ host::Task GamePlayScene::WaitForUseBooster(Player& player, int confirmedBooster
 }
 
 void GamePlayScene::OpenRevealDialog() {
+    // Chosen again while picking: the earlier pick gives way, so one slot is selected.
+    if (selectedAnswerSlot) selectedAnswerSlot->DeselectedForHint();
     revealDialog->setActive(true);
     selectedAnswerSlot = nullptr;
     for (AnswerSlot* slot : answerSlots) {
@@ -983,9 +995,17 @@ void GamePlayScene::OpenRevealDialog() {
 }
 
 void GamePlayScene::OnConfirmHintButtonPressed() {
-    if (!selectedAnswerSlot || revealPending_) return;
+    // Only the pick of the board on screen counts: the mode ends with a won, skipped or
+    // rebuilt board, and a left screen is not the board the player sees.
+    if (!InHintSelectionMode() || !selectedAnswerSlot || revealPending_ || won || !node().activeInHierarchy())
+        return;
     Player* player = Player::Instance();
     if (!player) return;
+    // The balance may have dropped since reveal was chosen (a word bought while picking).
+    if (!player->CanUseBooster(1)) {
+        OnCancelHintButtonPressed();
+        return;
+    }
     SaveAnswerString();
     const auto it = std::find(answerSlots.begin(), answerSlots.end(), selectedAnswerSlot);
     if (it == answerSlots.end()) return;
@@ -996,6 +1016,12 @@ void GamePlayScene::OnConfirmHintButtonPressed() {
 }
 
 void GamePlayScene::OnCancelHintButtonPressed() {
+    LeaveHintSelectionMode();
+    Links().PlaySfx("pull-back", 1.0f);
+}
+
+void GamePlayScene::LeaveHintSelectionMode() {
+    if (!InHintSelectionMode() && !selectedAnswerSlot) return;
     revealDialog->setActive(false);
     if (selectedAnswerSlot) {
         selectedAnswerSlot->DeselectedForHint();
@@ -1003,7 +1029,6 @@ void GamePlayScene::OnCancelHintButtonPressed() {
     }
     for (AnswerSlot* slot : answerSlots)
         if (!slot->revealed()) slot->LeaveSelectingHintMode();
-    Links().PlaySfx("pull-back", 1.0f);
 }
 
 void GamePlayScene::ManageRevealHint() {
@@ -1060,7 +1085,7 @@ void GamePlayScene::WatchAdsToSkip() {
 }
 
 void GamePlayScene::WatchedAdsToSkipResult() {
-    currentRevealCount = kSkipRevealMask;
+    currentRevealCount = kRevealEverySlot;
     UpdateBoosterStates();
     UpdateSubLevelState();
     UpdateMispellingText();

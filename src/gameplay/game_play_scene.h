@@ -202,6 +202,8 @@ protected:
 private:
     bool InputOpen() const;  // gate open, level not won, no star dialog
     bool InHintSelectionMode() const;
+    // Hides the panel, drops the pick and makes empty slots unpressable again; no sound.
+    void LeaveHintSelectionMode();
     void ShowConnectionLost();
 
     // Bumped whenever a level is entered, so a routine started for an earlier board

@@ -14,7 +14,7 @@ struct HttpResult {
     bool done = false;     // finished, successfully or not
     bool ok = false;       // a reply arrived with a 2xx status
     int status = 0;        // HTTP status, 0 when no reply arrived
-    std::string text;      // the reply body; empty on any failure
+    std::string text;      // the reply body, whatever the status; empty when no reply arrived
     std::string error;     // short reason on failure, for the debug log
 };
 

@@ -100,8 +100,11 @@ bool LevelFileCheck::Poll(WebLevel& catalogue) {
         phase_ = Phase::Download;
         return false;
     }
-    // A failed download reads as an empty text, which leaves the current list in use.
-    catalogue.LoadResourceFromJsonString(request_.text());
+    // A failed download reads as an empty text, which leaves the current list in use. The
+    // level file carries no reply code of its own, so here an error status is a failure:
+    // an error page that happens to hold a "levels" array must not replace the list.
+    const host::HttpResult* result = request_.result();
+    catalogue.LoadResourceFromJsonString(result && result->ok ? std::string_view(result->text) : std::string_view());
     Finish();
     return true;
 }

@@ -9,6 +9,7 @@
 #include "host/device.h"
 #include "host/log.h"
 #include "host/prefs.h"
+#include "levels/level_rule.h"
 #include "levels/web_level.h"
 #include "player/game_server.h"
 #include "shell/game_config.h"
@@ -25,6 +26,12 @@ struct PlayerSlot {
 
 constexpr std::int32_t kArcade = 1;
 constexpr std::int32_t kRandom = 2;
+
+// What a board can hold (the level rule): five remove-letters uses, three letters each,
+// empty the fullest tray; a reveal mask has one bit per answer slot.
+constexpr std::int32_t kMaxBombCount = (kMaxTiles + 2) / 3;
+constexpr std::int32_t kMaxRevealMask = (1 << kMaxAnswerLetters) - 1;
+constexpr std::int32_t kMaxSubLevel = 3;  // bit 0: word under picture 1, bit 1: under picture 2
 
 // Old-style count of revealed letters -> bits of the first n slots revealed.
 std::int32_t RevealCountToBits(std::int32_t n) {
@@ -195,8 +202,12 @@ void Player::wonArcade() {
     UpdateGoldToListeners();
 }
 
+std::int32_t Player::LevelCount() const {
+    return levelCount_ ? levelCount_() : WebLevel::GetSingleton().getNumberOfAvailableLevels();
+}
+
 std::int32_t Player::startRandomLevel() {
-    std::int32_t available = levelCount_ ? levelCount_() : WebLevel::GetSingleton().getNumberOfAvailableLevels();
+    std::int32_t available = LevelCount();
     std::int32_t n = std::min(_currentArcadeLevel, available);
     std::int32_t level = 1;
     if (n > 0) {
@@ -387,6 +398,17 @@ bool Player::TakeLoginReply(const host::JsonDocument& reply) {
         if (!v) return false;
         values[i] = *v;
     }
+    // So is every value the game would play with: a level that exists (an arcade level one
+    // past the last means every level is done; a random level of -1 means none is chosen
+    // yet), sub-levels, remove counts and reveal masks that a board can hold, and no debt.
+    // Anything else would put an empty board on screen, won at once and paid for.
+    auto within = [](std::int32_t v, std::int32_t lo, std::int32_t hi) { return v >= lo && v <= hi; };
+    const std::int32_t levels = std::max<std::int32_t>(0, LevelCount());
+    const bool playable = values[1] >= 0 && within(values[2], 1, levels + 1) && within(values[3], 0, kMaxSubLevel) &&
+                          within(values[4], 0, kMaxBombCount) && within(values[5], 0, kMaxRevealMask) &&
+                          (values[6] == -1 || within(values[6], 1, levels)) && within(values[7], 0, kMaxSubLevel) &&
+                          within(values[8], 0, kMaxBombCount) && within(values[9], 0, kMaxRevealMask);
+    if (!playable) return false;
     _playerId = values[0];
     _facebookUid = reply["fbUid"].text();
     _secret = reply["s"].text();

@@ -133,8 +133,8 @@ public:
     void TakeFacebookFriendsReply(std::string_view body);
     void TakeFacebookNameReply(std::string_view body);
 
-    // The level count that random mode draws from; the level catalogue by default.
-    // Tests and tools may supply their own.
+    // The level count that random mode draws from and a login sync is checked against;
+    // the level catalogue by default. Tests and tools may supply their own.
     void SetLevelCountSource(std::function<std::int32_t()> source) { levelCount_ = std::move(source); }
 
     // Epoch milliseconds of the host's UTC clock.
@@ -156,6 +156,7 @@ private:
     host::Task WaitForRequestFriendScores();
     host::JsonRef FriendAt(std::int32_t friendIndex) const;
     bool TakeLoginReply(const host::JsonDocument& reply);
+    std::int32_t LevelCount() const;
     std::int32_t* SubLevelOf(std::int32_t gameMode);
     std::int32_t* BombCountOf(std::int32_t gameMode);
     std::int32_t* RevealCountOf(std::int32_t gameMode);

@@ -345,15 +345,19 @@ void AppDirector::TellStoreProblems() {
 void AppDirector::HandleKeys() {
     const host::Services& s = host();
     const host::Input& input = s.input;
+    // An open dialog has the keys: the board behind it takes no letters, space or delete
+    // (a text input in the dialog gets what is typed from the engine). The back key keeps
+    // its own rule.
+    const bool boardTakesKeys = IsGamePlaySceneCurrent() && !currentDialog.get();
     // Only the first line whose key event happened applies, whether its condition holds
     // or not.
     if (input.keyPressed(host::Key::Space)) {
-        if (IsGamePlaySceneCurrent())
+        if (boardTakesKeys)
             if (GamePlayScene* screen = BehaviourOf<GamePlayScene>(gamePlayScene)) screen->OnSpaceKeyPressed();
         return;
     }
     if (input.keyPressed(host::Key::Delete) || input.keyPressed(host::Key::Backspace)) {
-        if (IsGamePlaySceneCurrent())
+        if (boardTakesKeys)
             if (GamePlayScene* screen = BehaviourOf<GamePlayScene>(gamePlayScene)) screen->OnDeleteKeyPressed();
         return;
     }
@@ -364,7 +368,7 @@ void AppDirector::HandleKeys() {
     // A copy: entering a letter may do anything, including ending the frame's input.
     const std::u32string typed = input.typedCharacters();
     for (char32_t c : typed) {
-        if (c < 65 || c > 122 || !IsGamePlaySceneCurrent()) continue;
+        if (c < 65 || c > 122 || !IsGamePlaySceneCurrent() || currentDialog.get()) continue;
         if (GamePlayScene* screen = BehaviourOf<GamePlayScene>(gamePlayScene))
             screen->EnterCharacter(std::string(1, char(c)));
     }

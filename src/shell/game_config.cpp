@@ -24,7 +24,7 @@ void GameConfig::ResetToDefaults() {
     ContentBaseUrl = "https://content.mirabu.example";
     SocialSiteBaseUrl = "https://social.mirabu.example";
     SocialGraphBaseUrl = "https://graph.social.mirabu.example";
-    WordLookupUrl = "https://search.mirabu.example/search?q=";
+    WordLookupUrl = "https://search.mirabu.example";
     SupportEmailAddress = "support@mirabu.example";
     NeedOnlineLevelFile = false;
     SiblingAppIdsStandard = {"com.mirabu.wordcross", "com.mirabu.picturequiz", "com.mirabu.letterlink",

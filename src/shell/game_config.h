@@ -36,7 +36,7 @@ public:
     static inline std::string ContentBaseUrl = "https://content.mirabu.example";
     static inline std::string SocialSiteBaseUrl = "https://social.mirabu.example";
     static inline std::string SocialGraphBaseUrl = "https://graph.social.mirabu.example";
-    static inline std::string WordLookupUrl = "https://search.mirabu.example/search?q=";
+    static inline std::string WordLookupUrl = "https://search.mirabu.example";
     static inline std::string SupportEmailAddress = "support@mirabu.example";
 
     // Full addresses derived from GameServerBaseUrl; kept in step by SetGameServerBaseUrl.

@@ -148,6 +148,21 @@ TEST(OurGames, ReplyArrivesThroughTheRoutineAndAnEmptyListOpensNothing) {
     EXPECT_EQ(h.fake.device.openedUrls.size(), 1u);
 }
 
+// The status line is not looked at: a good "gog" body under status 500 is used, an error
+// page under it is not.
+TEST(OurGames, ReplyIsJudgedByItsBodyNotItsStatus) {
+    for (bool good : {true, false}) {
+        SCOPED_TRACE(good);
+        DirectorHost h;
+        h.Frames(1);
+        const std::vector<std::string> builtIn = Expand(h.director().ourGameIds);
+        h.fake.http.complete(h.fake.http.lastId(),
+                             good ? R"({"mt":"gog","ogs":[{"w":1,"id_ggp":"com.other.game"}]})" : "<html>500</html>", 500);
+        h.Seconds(1.5f);
+        EXPECT_EQ(Expand(h.director().ourGameIds), good ? std::vector<std::string>{"com.other.game"} : builtIn);
+    }
+}
+
 TEST(OurGames, FailedRequestKeepsTheBuiltInListAndAmazonOpensAmazonLinks) {
     DirectorHost h(1080, 1920, [](fakes::FakeHost& f) { f.device.appId = "com.mirabu.amazon.game"; });
     h.Frames(1);

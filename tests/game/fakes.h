@@ -129,7 +129,7 @@ public:
         r.done = true;
         r.ok = status >= 200 && status < 300;
         r.status = status;
-        r.text = r.ok ? std::move(body) : std::string();
+        r.text = std::move(body);  // as the real client: the body of any status
     }
     void fail(host::HttpRequestId id, std::string reason = "connection refused") {
         auto& r = results_[id];

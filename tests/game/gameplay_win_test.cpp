@@ -97,6 +97,22 @@ TEST(GameplayWin, WordLinkHasTheLowerCasedFullAnswerWithBlanksAsPlus) {
     }
 }
 
+// The shipped base is a bare address: the link is a search for the word's definition, not
+// a query whose text starts with "/#q=".
+TEST(GameplayWin, ShippedWordLinkIsAWorkingSearch) {
+    GameConfig::ResetToDefaults();
+    PlayBoard board;
+    board.EnterArcade(1);
+    board.Spell("CAB");
+    board.Seconds(1.1f);
+    auto* link = board.screen->clearedText->findBehaviour<UrlButton>();
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->theUrl, "https://search.mirabu.example/#q=define+cab");
+    const std::string& base = GameConfig::WordLookupUrl;
+    EXPECT_EQ(base.find_first_of("?#"), std::string::npos) << base;
+    EXPECT_NE(base.back(), '/') << base;
+}
+
 TEST(GameplayWin, ContinueRulesForTheRatePromptAndTheInterstitial) {
     struct Case {
         const char* what;

@@ -169,6 +169,16 @@ TEST_F(OnlineLevelFileTest, NewerFileReplacesTheBuiltInList) {
     EXPECT_EQ(seen[1].path, "/content/g14/levels/levels-37.json");
 }
 
+// The version reply is judged by its "mt" code, not by the status line; the level file
+// itself has no such code, so there an error status stays a failed download.
+TEST_F(OnlineLevelFileTest, VersionReplyWithAnErrorStatusIsStillUsed) {
+    server.onPost("/mrb_levels_version", R"({"mt": "flv", "ver": 37})", 500);
+    server.onGet("/content/g14/levels/levels-37.json", FileWithLevels(4));
+    Run();
+    EXPECT_EQ(version, "37");
+    EXPECT_EQ(catalogue.getNumberOfAvailableLevels(), 3);
+}
+
 TEST_F(OnlineLevelFileTest, UnusableVersionRepliesStartNoDownload) {
     for (const char* reply : {R"({"mt": "FLV", "ver": "37"})", R"({"mt": "flv "})", "{}", "", "<html>oops</html>",
                               R"({"mt": "flv", "ver": ""})", R"({"mt": "flv", "ver": "../../secret"})",

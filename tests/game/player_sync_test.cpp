@@ -74,6 +74,7 @@ struct LoginSyncTest : ::testing::Test {
         GameConfig::ResetToDefaults();
         GameConfig::SetGameServerBaseUrl(server.base());
         player.Setup(services);
+        player.SetLevelCountSource([] { return 200; });  // no game run: no catalogue to ask
         player.AddGoldListener(listener);
     }
     void TearDown() override { GameConfig::ResetToDefaults(); }
@@ -138,6 +139,69 @@ TEST_F(LoginSyncTest, UnusableRepliesAreFailuresThatChangeNothing) {
         EXPECT_EQ(player.playerId(), -1) << reply;
         EXPECT_EQ(player.facebookUid(), "") << reply;
         EXPECT_TRUE(listener.told.empty()) << reply;
+    }
+}
+
+// The status line is not looked at: the body decides, and the "mt" check is what keeps
+// error pages out.
+TEST_F(LoginSyncTest, TheBodyDecidesWhateverTheStatus) {
+    const std::string good = R"({"mt":"lf","id":77,"fbUid":"9","s":"x","g":250,"cal":3,"casl":0,"cabc":0,"carc":0,
+                                 "crl":-1,"crsl":0,"crbc":0,"crrc":0,"rm":1,"score":2})";
+    struct Case {
+        int status;
+        std::string body;
+        bool used;
+    };
+    for (const Case& c : {Case{500, good, true}, Case{404, good, true}, Case{500, "<html>Internal error</html>", false},
+                          Case{503, R"({"mt":"error","g":5})", false}}) {
+        SCOPED_TRACE(std::to_string(c.status) + " " + c.body);
+        testing::LoopbackServer local;
+        GameConfig::SetGameServerBaseUrl(local.base());
+        local.onPost("/login_facebook_wordgame", c.body, c.status);
+        player.SyncPlayerInfos();
+        ASSERT_TRUE(testing::PumpUntil(http, [&] { return player.PollLoginSync(); }));
+        EXPECT_EQ(player.GotSyncError(), !c.used);
+        EXPECT_EQ(player.gold(), c.used ? 250 : 800);
+        EXPECT_EQ(player.currentArcadeLevel(), c.used ? 3 : 1);
+        player.Setup(services);  // back to the stored record for the next case
+    }
+}
+
+// Values the game cannot play make the whole reply a failed sync, as a value that is not
+// a number does.
+TEST_F(LoginSyncTest, ValuesOutsideWhatTheGameCanPlayAreAFailedSync) {
+    struct Case {
+        const char* member;
+        const char* value;
+        bool used;
+    };
+    const Case cases[] = {
+        {"cal", "0", false},     {"cal", "-3", false},  {"cal", "1", true},      {"cal", "201", true},  // 201: all done
+        {"cal", "202", false},   {"crl", "0", false},   {"crl", "-2", false},    {"crl", "-1", true},   // -1: none yet
+        {"crl", "200", true},    {"crl", "201", false}, {"casl", "-1", false},   {"casl", "3", true},
+        {"casl", "4", false},    {"crsl", "4", false},  {"crsl", "-1", false},   {"cabc", "-1", false},
+        {"cabc", "5", true},     {"cabc", "6", false},  {"crbc", "-1", false},   {"crbc", "99", false},
+        {"carc", "-1", false},   {"carc", "8191", true},  {"carc", "8192", false}, {"crrc", "-5", false},
+        {"crrc", "65536", false}, {"g", "-50", false},  {"g", "0", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.member) + "=" + c.value);
+        std::string body = R"({"mt":"lf","id":77,"fbUid":"9","s":"x","g":250,"cal":3,"casl":0,"cabc":0,"carc":0,
+                               "crl":2,"crsl":0,"crbc":0,"crrc":0,"rm":1,"score":2})";
+        const std::string key = std::string("\"") + c.member + "\":";
+        const std::size_t at = body.find(key) + key.size();
+        body.replace(at, body.find_first_of(",}", at) - at, c.value);
+        testing::LoopbackServer local;
+        GameConfig::SetGameServerBaseUrl(local.base());
+        local.onPost("/login_facebook_wordgame", body);
+        player.SyncPlayerInfos();
+        ASSERT_TRUE(testing::PumpUntil(http, [&] { return player.PollLoginSync(); }));
+        EXPECT_EQ(player.GotSyncError(), !c.used);
+        if (!c.used) {
+            EXPECT_EQ(player.gold(), 800) << "nothing of the reply is taken";
+            EXPECT_EQ(player.currentArcadeLevel(), 1);
+        }
+        player.Setup(services);
     }
 }
 

@@ -188,13 +188,18 @@ TEST(CurlHttp, TransportFailuresReportDoneNotOkWithAReason) {
     }
 }
 
-TEST(CurlHttp, ErrorStatusIsNotOkAndCarriesNoBody) {
+// The game judges a reply by its body alone, so the body of an error status is kept.
+TEST(CurlHttp, ErrorStatusIsNotOkButCarriesItsBody) {
     LoopbackServer server;
     CurlHttp http;
     HttpRequestId id = http.get(server.url("/missing"));
     ASSERT_TRUE(PollUntilDone(http, id));
-    ExpectFailed(http.result(id));
-    EXPECT_EQ(http.result(id).status, 404);
+    const host::HttpResult& r = http.result(id);
+    EXPECT_TRUE(r.done);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.status, 404);
+    EXPECT_EQ(r.text, R"({"mt":"gog"})");
+    EXPECT_EQ(r.error, "HTTP status 404");
 }
 
 TEST(CurlHttp, RedirectsAreFollowedOnlyToHttpAndOnlySoFar) {

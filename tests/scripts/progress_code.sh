@@ -66,15 +66,18 @@ def texts(node):
         out += texts(c)
     return [t for t in out if t]
 
+# The last level of the shipped file, and one past it (every arcade level won).
+with open(os.path.join(root, "content", "Jsons", "levels.json"), encoding="utf-8") as f:
+    last = len(json.load(f)["levels"]) - 1
 records = [
-    {"gold": 2147483647, "currentArcadeLevel": 183, "score": 182, "rateMode": 2, "currentArcadeSubLevel": 1,
+    {"gold": 2147483647, "currentArcadeLevel": last, "score": last - 1, "rateMode": 2, "currentArcadeSubLevel": 1,
      "currentArcadeBombCount": 2, "currentArcadeRevealCount": 5, "currentRandomLevel": 17,
      "currentRandomSubLevel": 3, "currentRandomBombCount": 1, "currentRandomRevealCount": 4096},
     {"gold": 0, "currentArcadeLevel": 1, "score": 0, "rateMode": 0, "currentArcadeSubLevel": 0,
      "currentArcadeBombCount": 0, "currentArcadeRevealCount": 0, "currentRandomLevel": -1,
      "currentRandomSubLevel": 0, "currentRandomBombCount": 0, "currentRandomRevealCount": 0},
-    {"gold": 2147483647, "currentArcadeLevel": 184, "score": 4095, "rateMode": 1, "currentArcadeSubLevel": 2,
-     "currentArcadeBombCount": 7, "currentArcadeRevealCount": 8191, "currentRandomLevel": 183,
+    {"gold": 2147483647, "currentArcadeLevel": last + 1, "score": 4095, "rateMode": 1, "currentArcadeSubLevel": 2,
+     "currentArcadeBombCount": 7, "currentArcadeRevealCount": 8191, "currentRandomLevel": last,
      "currentRandomSubLevel": 0, "currentRandomBombCount": 0, "currentRandomRevealCount": 0},
 ]
 for i, record in enumerate(records):

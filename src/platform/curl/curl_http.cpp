@@ -233,10 +233,11 @@ struct CurlHttp::Worker {
             r.error = "reply larger than " + std::to_string(job.cap) + " bytes";
         } else if (code != CURLE_OK) {
             r.error = job.errorBuffer[0] ? job.errorBuffer : api->easy_strerror(code);
-        } else if (status < 200 || status > 299) {
-            r.error = "HTTP status " + std::to_string(status);
         } else {
-            r.ok = true;
+            // The body is kept whatever the status: the game judges a reply by what it
+            // says (its "mt" code), and a server may send a good reply with an error status.
+            r.ok = status >= 200 && status <= 299;
+            if (!r.ok) r.error = "HTTP status " + std::to_string(status);
             r.text = std::move(job.reply);
         }
         return r;

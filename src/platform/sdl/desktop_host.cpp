@@ -5,6 +5,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -311,6 +312,25 @@ int RunDesktop(const HostOptions& options) {
     }
     const char* firstFrameFile = std::getenv("MIRABU_FIRST_FRAME_FILE");
 
+    // --levels: the game reads its content from a folder that is the real one except for
+    // the level file, as the headless driver does. Removed when the window closes.
+    struct RemovedAtEnd {
+        std::string path;
+        ~RemovedAtEnd() { RemoveTree(path); }
+    } levelsOverlay;
+    std::string contentRoot = options.contentRoot;
+    if (!options.levelsFile.empty()) {
+        try {
+            levelsOverlay.path = MakeLevelsOverlay(options.contentRoot, options.levelsFile);
+        } catch (const std::exception& e) {
+            // The game cannot start: said on the terminal too, as for a bad option.
+            std::fprintf(stderr, "mirabu: %s\n", e.what());
+            log.line(std::string("desktop: ") + e.what());
+            return 2;  // as the headless driver: the host could not be set up
+        }
+        contentRoot = levelsOverlay.path;
+    }
+
     // Touches are handled as touches, not as a mouse that SDL would make up from them.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -355,13 +375,10 @@ int RunDesktop(const HostOptions& options) {
     };
 
     const bool android = options.platform == host::Platform::Android;
-    const std::string contentRoot = options.contentRoot;
     if (!options.server.empty()) {
         GameConfig::SetGameServerBaseUrl(options.server);
         GameConfig::ContentBaseUrl = options.server;
     }
-    if (!options.levelsFile.empty())
-        log.line("desktop: --levels is only read by the headless driver; the built-in level file is used");
 
     // The shared services, as the headless host composes them, with the real clock.
     FilePrefs prefs(dataDir, &log);

@@ -35,6 +35,9 @@ BoardLinks::BoardLinks(GameRun& run) {
     SetDisplayingLevel = [r](int level) {
         if (TopBar* bar = FindTopBar(*r)) bar->SetDisplayingLevel(level);
     };
+    SetGameMode = [r](int mode) {
+        if (TopBar* bar = FindTopBar(*r)) bar->SetGameMode(mode);
+    };
     GoToGamePlayState = [r] {
         if (TopBar* bar = FindTopBar(*r)) bar->GoToGamePlayState();
     };

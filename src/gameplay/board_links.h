@@ -30,6 +30,7 @@ struct BoardLinks {
 
     // Top bar
     std::function<void(int level)> SetDisplayingLevel;
+    std::function<void(int gameMode)> SetGameMode;
     std::function<void()> GoToGamePlayState;
     std::function<void()> GoToWonState;
     std::function<void()> PlayEarnedCoinAnimation;

@@ -214,6 +214,7 @@ bool GamePlayScene::EnterGame(int gameMode) {
     GoToLevel(currentLevel);
 
     Links().SetDisplayingLevel(currentLevel);
+    Links().SetGameMode(currentGameMode);
     Links().GoToGamePlayState();
 
     UpdateBoosterStates();

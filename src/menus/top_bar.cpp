@@ -45,10 +45,13 @@ void TopBar::onCreate() {
     gameNameText = &element("gameNameText");
     coinText = &element("coinText");
     congratulationsText = &element("congratulationsText");
+    randomBadge = &element("randomBadge");
+    randomBadge->setActive(false);
     titleLabel_ = &TextOf(*gameNameText, "gameNameText");
     coinLabel_ = &TextOf(*coinText, "coinText");
     congratulationsLabel_ = &TextOf(*congratulationsText, "congratulationsText");
     strip_ = node().find("strip");
+    if (strip_ && strip_->image()) arcadeStripColor_ = strip_->image()->color();
     // Mode 0: nothing of the bar shows until the director's first mode change.
     for (host::Node* n : {menuButton, backButton, gameNameText, coinButton, congratulationsText})
         n->setLocalScale(Uniform(0.0f));
@@ -95,6 +98,19 @@ void TopBar::SetModeVisibility(bool menu, bool back, bool title, bool coin, bool
     gameNameText->setActive(title);
     coinButton->setActive(coin);
     congratulationsText->setActive(congratulations);
+    ShowModeLook();
+}
+
+void TopBar::SetGameMode(std::int32_t mode) {
+    gameMode = mode;
+    ShowModeLook();
+}
+
+void TopBar::ShowModeLook() {
+    // Only the board has a mode: the menu's bar is the plain one.
+    const bool random = gameMode == 2 && uistate >= 2;
+    randomBadge->setActive(random && uistate == 2);
+    if (strip_ && strip_->image()) strip_->image()->setColor(random ? kRandomStripColor : arcadeStripColor_);
 }
 
 void TopBar::GoToMainMenuState() {
@@ -149,6 +165,11 @@ void TopBar::UpdateSize() {
     menuButton->setLocalPosition({76 * wr, y, 1.0f});
     backButton->setLocalPosition({76 * wr, y, 1.0f});
     gameNameText->setLocalPosition({190 * wr, y, 1.0f});
+    randomBadge->setLocalScale(Uniform(scale));
+    // Just left of the balance, so the longest level number stays clear of it.
+    const float badgeGap = 24.0f;
+    const float coinHalf = coinButton->size().x * 0.5f, badgeHalf = randomBadge->size().x * 0.5f;
+    randomBadge->setLocalPosition({W - 174 * wr - (coinHalf + badgeGap + badgeHalf) * GlobalState::MinRatio, y, 1.0f});
     coinButton->setLocalPosition({W - 174 * wr, y, 1.0f});
     if (uistate != 0) congratulationsText->setLocalPosition({W - 28 * wr, y, 1.0f});
 }

@@ -29,17 +29,21 @@ public:
     host::Node* gameNameText = nullptr;         // the title; its text is on it or on a label under it
     host::Node* coinText = nullptr;             // the balance, inside coinButton
     host::Node* congratulationsText = nullptr;  // the won-mode text
+    host::Node* randomBadge = nullptr;          // by the title while a random level is played
     std::int32_t uistate = 0;  // 0 not yet set, 1 main menu, 2 gameplay, 3 won
     // The coin images of the last coin animation. They hang under the bar's node (the
     // tree owns them); the bar decides when they go, so it keeps handles.
     std::vector<host::NodeHandle> coinSymbols;
     std::int32_t displayingLevel = 1;
     std::int32_t ingameTitleMode = 0;  // 0 the level number, 1 the game's name
+    std::int32_t gameMode = 1;         // of the level on the board: 1 arcade, 2 random
 
     void GoToMainMenuState();
     void GoToGamePlayState();
     void GoToWonState();
     void SetDisplayingLevel(std::int32_t indisplayingLevel);
+    // Random levels get a badge by the title and a warmer strip; the title stays.
+    void SetGameMode(std::int32_t mode);
     void PlayEarnedCoinAnimation();
     void UpdateGold(std::int32_t newGold) override;
     void UpdateSize() override;
@@ -65,7 +69,10 @@ private:
     host::Text* coinLabel_ = nullptr;
     host::Text* congratulationsLabel_ = nullptr;
     host::Node* strip_ = nullptr;                 // borrowed: the optional backdrop strip
+    host::Color arcadeStripColor_{};
+    static constexpr host::Color kRandomStripColor = host::Color::Rgb(0xc0407a, 0.55f);
     void SetModeVisibility(bool menu, bool back, bool title, bool coin, bool congratulations);
+    void ShowModeLook();
 };
 
 void RegisterTopBarBehaviours(host::BehaviourRegistry& registry);

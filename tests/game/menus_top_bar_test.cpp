@@ -191,3 +191,40 @@ TEST_F(TopBarTest, AtMostFourCoinImagesAlive) {
 
 }  // namespace
 }  // namespace mirabu::menus_test
+
+namespace mirabu::menus_test {
+namespace {
+
+TEST_F(TopBarTest, RandomLevelsWearABadgeAndAWarmerStripAndKeepTheirTitle) {
+    host::Node* strip = bar->node().find("strip");
+    ASSERT_NE(strip, nullptr);
+    const host::Color plain = strip->image()->color();
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool badge, warm;
+    };
+    const Step steps[] = {
+        {"arcade board", [&] { bar->SetGameMode(1); bar->GoToGamePlayState(); }, false, false},
+        {"random board", [&] { bar->SetGameMode(2); bar->GoToGamePlayState(); }, true, true},
+        {"random won", [&] { bar->GoToWonState(); }, false, true},
+        {"main menu", [&] { bar->GoToMainMenuState(); }, false, false},
+        {"random again", [&] { bar->GoToGamePlayState(); }, true, true},
+        {"arcade again", [&] { bar->SetGameMode(1); }, false, false},
+    };
+    bar->SetDisplayingLevel(12);
+    for (const Step& s : steps) {
+        s.act();
+        EXPECT_EQ(bar->randomBadge->activeSelf(), s.badge) << s.what;
+        EXPECT_EQ(strip->image()->color() == plain, !s.warm) << s.what;
+        EXPECT_EQ(Title(), "Level 12") << s.what;
+    }
+    // The badge sits clear of the title's words and of the balance.
+    bar->SetGameMode(2);
+    bar->GoToGamePlayState();
+    const host::Rect badge = bar->randomBadge->worldRect(), coins = bar->coinButton->worldRect();
+    EXPECT_LT(badge.cx + badge.w / 2, coins.cx - coins.w / 2);
+}
+
+}  // namespace
+}  // namespace mirabu::menus_test

@@ -270,6 +270,7 @@ void GamePlayScene::GoToLevel(int inlevel) {
         LevelRuleFaults({fullAnswerString, tiles, TextOf(wordText1), TextOf(wordText2)});
     unplayable_ = !faults.empty();
     unplayablePanel->setActive(unplayable_);
+    answerTray->setActive(!unplayable_);  // an empty strip would look like a row to fill
     if (unplayable_) {
         host().log.line("level " + std::to_string(currentLevel) + " cannot be played: " + faults.front());
         SetText(unplayableText, "This level cannot be played: " + faults.front() +
@@ -513,7 +514,7 @@ void GamePlayScene::CheckAnswer() {
         LeaveHintSelectionMode();  // a won board has nothing left to reveal
         PlayWonAnimation();
     }
-    const bool wrong = !won && typed.size() == answerString.size();
+    const bool wrong = !won && !unplayable_ && typed.size() == answerString.size();
     for (AnswerSlot* slot : answerSlots) {
         if (slot->revealed()) continue;
         if (won) slot->EnterCorrectState();

@@ -36,6 +36,8 @@ struct Backends {
     host::HostAds& hostAds;
     host::AdNetwork& adNetwork;
     host::Log& log;
+    // Drawing and handing over pictures to share; nullptr = the host cannot (every call fails).
+    host::Share* share = nullptr;
     // Content that arrives after the start (the page's level pictures); null: none.
     LateContent* lateContent = nullptr;
 };

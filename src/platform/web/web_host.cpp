@@ -179,7 +179,7 @@ struct WebHost::Game {
             },
             {}});
         engine = std::make_unique<engine::Engine>(
-            engine::Backends{prefs, http, audio, input, device, activity, analytics, ads, ads, log, &content},
+            engine::Backends{prefs, http, audio, input, device, activity, analytics, ads, ads, log, nullptr, &content},
             owner.options_.contentRoot, GameRun::Behaviours());
         ads.attachScene(&engine->scene(), &device);
         renderer = std::make_unique<render::Renderer>(sdl, engine->scene().resources());

@@ -17,6 +17,7 @@
 #include "platform/common/device_services.h"
 #include "platform/common/input_state.h"
 #include "platform/files/analytics_log.h"
+#include "platform/render/picture_share.h"
 #include "platform/render/renderer.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/web/page_content.h"
@@ -41,6 +42,16 @@ EM_JS(void, mirabu_js_reply, (int token, const char* text), {
 });
 EM_JS(void, mirabu_js_first_frame, (), {
     Module.mirabuFirstFrame();
+});
+EM_JS(void, mirabu_js_download, (const char* name, const unsigned char* bytes, int size), {
+    var url = URL.createObjectURL(new Blob([HEAPU8.slice(bytes, bytes + size)], {type: "image/png"}));
+    var a = document.createElement("a");
+    a.href = url;
+    a.download = UTF8ToString(name);
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(function() { URL.revokeObjectURL(url); }, 60000);
 });
 EM_JS(void, mirabu_js_stopped, (const char* why), {
     Module.mirabuStopped(UTF8ToString(why));
@@ -73,6 +84,18 @@ private:
     SdlAudio inner_;
     std::vector<Captures::Sound>& out_;  // borrowed from the host
     bool unlocked_ = false;
+};
+
+// A shared picture is handed to the player as a download of the browser.
+class PageShare final : public render::PictureShare {
+public:
+    PageShare() : PictureShare("/tmp") {}
+    std::string handOver(std::string_view fileName, std::span<const std::uint8_t> png) override {
+        const std::string name(fileName);
+        if (name.empty() || name.find_first_of("/\\") != std::string::npos || name == "." || name == "..") return "";
+        mirabu_js_download(name.c_str(), png.data(), int(png.size()));
+        return name;
+    }
 };
 
 // A page cannot send itself to the background; the call is logged and kept for the driver.
@@ -179,7 +202,7 @@ struct WebHost::Game {
             },
             {}});
         engine = std::make_unique<engine::Engine>(
-            engine::Backends{prefs, http, audio, input, device, activity, analytics, ads, ads, log, nullptr, &content},
+            engine::Backends{prefs, http, audio, input, device, activity, analytics, ads, ads, log, &share, &content},
             owner.options_.contentRoot, GameRun::Behaviours());
         ads.attachScene(&engine->scene(), &device);
         renderer = std::make_unique<render::Renderer>(sdl, engine->scene().resources());
@@ -205,6 +228,7 @@ struct WebHost::Game {
     AnalyticsLog analytics;
     AdSimulation ads;
     PageContent content;
+    PageShare share;
     std::unique_ptr<engine::Engine> engine;
     std::unique_ptr<render::Renderer> renderer;
     std::unique_ptr<GameRun> run;

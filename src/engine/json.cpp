@@ -66,6 +66,7 @@ bool JsonRef::isObject() const { return node_ && node(node_)->is_object(); }
 bool JsonRef::isArray() const { return node_ && node(node_)->is_array(); }
 bool JsonRef::isString() const { return node_ && node(node_)->is_string(); }
 bool JsonRef::isNumber() const { return node_ && node(node_)->is_number(); }
+bool JsonRef::isBool() const { return node_ && node(node_)->is_boolean(); }
 
 JsonRef JsonRef::operator[](std::string_view key) const {
     if (!isObject()) return JsonRef();
@@ -81,6 +82,13 @@ JsonRef JsonRef::operator[](std::size_t index) const {
 }
 
 bool JsonRef::has(std::string_view key) const { return (*this)[key].exists(); }
+
+std::vector<std::string> JsonRef::keys() const {
+    std::vector<std::string> out;
+    if (!isObject()) return out;
+    for (const auto& item : node(node_)->items()) out.push_back(item.key());
+    return out;
+}
 
 std::size_t JsonRef::count() const {
     if (!node_) return 0;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mirabu::host {
 
@@ -33,12 +34,14 @@ public:
     bool isArray() const;
     bool isString() const;
     bool isNumber() const;
+    bool isBool() const;
     // Member access; missing (or this is not an object) gives an empty value.
     JsonRef operator[](std::string_view key) const;
     JsonRef operator[](std::size_t index) const;
     JsonRef operator[](int index) const { return (*this)[std::size_t(index < 0 ? SIZE_MAX : index)]; }
     bool has(std::string_view key) const;
     std::size_t count() const;  // elements of an array, members of an object, else 0
+    std::vector<std::string> keys() const;  // member names of an object (sorted), else none
     std::string text() const;   // see above
     // Sets (or adds) a member to a text value. Ignored when this is not an object.
     void set(std::string_view key, std::string_view value) const;

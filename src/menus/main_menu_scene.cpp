@@ -48,6 +48,8 @@ void MainMenuScene::onCreate() {
     ourGamesButton = &element("ourGamesButton");
     randomButton = &element("randomButton");
     easterEggText = &element("easterEggText");
+    // The logo reads the edition's name.
+    if (host::Node* logo = gameLogo->find("logoText"); logo && logo->text()) logo->text()->setText(GameConfig::GameName);
     ResetEasterEgg();
 }
 

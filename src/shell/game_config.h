@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,7 +13,13 @@ namespace mirabu {
 
 namespace host {
 class Device;
+class Resources;
 }
+
+// A content folder's config.json that cannot be used: the message names the key.
+struct GameConfigError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 // Filled before the run starts (defaults below, or the host's flags through the setters)
 // and read-only afterwards. None of these values is a secret: the ad-unit ids and test
@@ -58,6 +66,15 @@ public:
     static void SetGameServerBaseUrl(std::string baseUrl);
     // Back to the built-in values (a new run in the same process, tests).
     static void ResetToDefaults();
+
+    // An edition's configuration: the members of a JSON object named as the fields above
+    // (GameId, GameName, GameServerBaseUrl, NeedOnlineLevelFile, SiblingAppIds, ...). A key
+    // left out keeps its value; a key of the wrong kind, or one the game does not know,
+    // is an error naming it, and then nothing is changed. Returns the error, or nullopt.
+    static std::optional<std::string> LoadFromJson(std::string_view text);
+    // Reads the content folder's "config" text resource (config.json) when there is one;
+    // throws GameConfigError, whose message names the file and the key, when it is unusable.
+    static void Load(host::Resources& resources);
 
     // Login-sync and friend-scores addresses (fixed paths under the game server).
     static std::string LoginSyncUrl();

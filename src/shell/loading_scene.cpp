@@ -3,6 +3,7 @@
 #include "host/device.h"
 #include "host/services.h"
 #include "shell/app_director.h"
+#include "shell/game_config.h"
 #include "shell/global_state.h"
 
 namespace mirabu {
@@ -12,6 +13,8 @@ void LoadingScene::onCreate() {
     background = &element("background");
     gameLogo = &element("gameLogo");
     loginButton = &element("loginButton");
+    // The logo reads the edition's name.
+    if (host::Node* logo = gameLogo->find("logoText"); logo && logo->text()) logo->text()->setText(GameConfig::GameName);
     // Hidden before the overlay's first frame; done here rather than when it first shows,
     // which could come after someone asked for the button.
     loginButton->setActive(false);

@@ -1,6 +1,9 @@
 // Reference size, scale ratios, the input gate, the store-variant rule and the links.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "shell/game_config.h"
 #include "shell/global_state.h"
 
@@ -116,6 +119,62 @@ TEST_F(ConfigTest, AddressesFollowTheGameServerBase) {
     EXPECT_FALSE(GameConfig::NeedOnlineLevelFile);
     EXPECT_EQ(GameConfig::GameId, 14);
     EXPECT_EQ(GameConfig::VersionString, "1.0.85");
+}
+
+TEST_F(ConfigTest, AnEditionSetsTheKeysItGivesAndKeepsTheRest) {
+    const auto error = GameConfig::LoadFromJson(R"({
+        "GameName": "Wordy Pics", "GameId": 77, "NeedOnlineLevelFile": true,
+        "GameServerBaseUrl": "https://game.wordy.example", "OurGamesInfoUrl": "https://other.wordy.example/ours",
+        "AndroidAdmobRewardedID": "wordy-rewarded", "AdTestDeviceIds": [],
+        "SiblingAppIds": {"amazon": ["org.wordy.amazon.one"]}})");
+    ASSERT_FALSE(error) << *error;
+    EXPECT_EQ(GameConfig::GameName, "Wordy Pics");
+    EXPECT_EQ(GameConfig::GameId, 77);
+    EXPECT_TRUE(GameConfig::NeedOnlineLevelFile);
+    EXPECT_EQ(GameConfig::GameServerBaseUrl, "https://game.wordy.example");
+    EXPECT_EQ(GameConfig::LevelFileInfoUrl, "https://game.wordy.example/mrb_levels_version") << "follows the base";
+    EXPECT_EQ(GameConfig::ShareLevelUrl, "https://game.wordy.example/mirabu_level_og");
+    EXPECT_EQ(GameConfig::OurGamesInfoUrl, "https://other.wordy.example/ours") << "given, so not derived";
+    EXPECT_EQ(GameConfig::LoginSyncUrl(), "https://game.wordy.example/login_facebook_wordgame");
+    EXPECT_EQ(GameConfig::AndroidAdmobRewardedID, "wordy-rewarded");
+    EXPECT_TRUE(GameConfig::AdTestDeviceIds.empty());
+    EXPECT_EQ(GameConfig::SiblingAppIds("org.wordy.amazon"), std::vector<std::string>{"org.wordy.amazon.one"});
+    // Left out: today's values.
+    EXPECT_EQ(GameConfig::VersionString, "1.0.85");
+    EXPECT_EQ(GameConfig::AmazonAdmobRewardedID, "test-amz-rewarded-0000");
+    EXPECT_EQ(GameConfig::SiblingAppIds("com.mirabu.wordpics").size(), 4u);
+    EXPECT_FALSE(GameConfig::LoadFromJson("{}"));
+}
+
+TEST_F(ConfigTest, AValueOfTheWrongKindNamesItsKeyAndChangesNothing) {
+    struct Case {
+        const char* json;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"({"GameName": "Wordy", "GameId": "fourteen"})", R"("GameId" must be a whole number)"},
+        {R"({"GameId": 14.5})", R"("GameId" must be a whole number)"},
+        {R"({"GameId": 4294967296})", R"("GameId" must be a whole number)"},
+        {R"({"GameName": 7})", R"("GameName" must be a text, not 7)"},
+        {R"({"NeedOnlineLevelFile": "true"})", R"("NeedOnlineLevelFile" must be true or false, not "true")"},
+        {R"({"NeedOnlineLevelFile": 1})", R"("NeedOnlineLevelFile" must be true or false)"},
+        {R"({"GameServerBaseUrl": "game.wordy.example"})", R"("GameServerBaseUrl" must be an http:// or https://)"},
+        {R"({"WordLookupUrl": null})", R"("WordLookupUrl" must be an http:// or https://)"},
+        {R"({"AdTestDeviceIds": "DEVICE"})", R"("AdTestDeviceIds" must be a list of texts)"},
+        {R"({"SiblingAppIds": ["a"]})", R"("SiblingAppIds" must be an object)"},
+        {R"({"SiblingAppIds": {"standard": ["a", 2]}})", R"("SiblingAppIds.standard" must be a list of texts)"},
+        {R"({"SiblingAppIds": {"kindle": []}})", R"("SiblingAppIds.kindle" is not a key the game knows)"},
+        {R"({"GameName": "Wordy", "GameNmae": "Wordy"})", R"("GameNmae" is not a key the game knows)"},
+        {R"(["GameName"])", "it must be a JSON object"},
+        {R"({"GameName": "Wordy",)", "it is not JSON"},
+    };
+    for (const Case& c : cases) {
+        const auto error = GameConfig::LoadFromJson(c.json);
+        ASSERT_TRUE(error) << c.json;
+        EXPECT_EQ(error->rfind(c.error, 0), 0u) << c.json << " gave: " << *error;
+        EXPECT_EQ(GameConfig::GameName, "Mirabu") << c.json << ": nothing changes on an error";
+        EXPECT_EQ(GameConfig::GameId, 14) << c.json;
+    }
 }
 
 }  // namespace

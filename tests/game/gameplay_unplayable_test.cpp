@@ -29,6 +29,8 @@ std::vector<Broken> BrokenLevels() {
          "the answer needs 1 'T' but the tiles have 0"},
         {"100,000 letters", R"({"ans": ")" + std::string(100000, 'A') + R"(", "avc": "AAAA", "words": ["A", "A"]})",
          "the answer has 100000 letters"},
+        {"100,000 hyphens", R"({"ans": ")" + std::string(100000, '-') + R"(", "avc": "AAAA", "words": ["A", "A"]})",
+         "the answer is empty"},
         {"a missing record", "null", "the answer is empty"},
     };
 }

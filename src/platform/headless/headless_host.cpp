@@ -191,11 +191,13 @@ void HeadlessHost::startSession() {
     // A new process would start with the built-in configuration and fresh global state.
     GameConfig::ResetToDefaults();
     GlobalState::ResetForNewRun();
+    session_ = std::make_unique<Session>(*this);
+    // The edition's config.json, then the command line over it.
+    GameConfig::Load(session_->engine->scene().resources());
     if (!options_.server.empty()) {
         GameConfig::SetGameServerBaseUrl(options_.server);
         GameConfig::ContentBaseUrl = options_.server;
     }
-    session_ = std::make_unique<Session>(*this);
     session_->run = std::make_unique<GameRun>(session_->engine->scene());
     if (!options_.scene.empty()) session_->engine->scene().instantiate(options_.scene, session_->engine->scene().root());
     else session_->run->Start();

@@ -374,10 +374,6 @@ int RunDesktop(const HostOptions& options) {
     };
 
     const bool android = options.platform == host::Platform::Android;
-    if (!options.server.empty()) {
-        GameConfig::SetGameServerBaseUrl(options.server);
-        GameConfig::ContentBaseUrl = options.server;
-    }
 
     // The shared services, as the headless host composes them, with the real clock.
     FilePrefs prefs(dataDir, &log);
@@ -412,6 +408,13 @@ int RunDesktop(const HostOptions& options) {
         engine::Engine engine(engine::Backends{prefs, http, audio, input, device, activity, analytics, ads, ads, log},
                               contentRoot, GameRun::Behaviours());
         ads.attachScene(&engine.scene(), &device);
+        // The edition's config.json, then the command line over it.
+        GameConfig::Load(engine.scene().resources());
+        if (!options.server.empty()) {
+            GameConfig::SetGameServerBaseUrl(options.server);
+            GameConfig::ContentBaseUrl = options.server;
+        }
+        SDL_SetWindowTitle(window, GameConfig::GameName.c_str());
         render::Renderer renderer(sdl, engine.scene().resources());
         renderer.setSkipUnchanged(true);  // an idle screen is not redrawn
         auto run = std::make_unique<GameRun>(engine.scene());
@@ -539,6 +542,12 @@ int RunDesktop(const HostOptions& options) {
         run.reset();
         ads.attachScene(nullptr);
         prefs.flush();
+    } catch (const GameConfigError& e) {
+        // The edition cannot start: say so where the person who made it looks.
+        std::fprintf(stderr, "mirabu: %s\n", e.what());
+        log.line(std::string("desktop: ") + e.what());
+        ads.attachScene(nullptr);
+        rc = 2;
     } catch (const std::exception& e) {
         log.line(std::string("desktop: the game stopped: ") + e.what());
         ads.attachScene(nullptr);

@@ -44,14 +44,14 @@ EM_JS(void, mirabu_js_first_frame, (), {
     Module.mirabuFirstFrame();
 });
 EM_JS(void, mirabu_js_download, (const char* name, const unsigned char* bytes, int size), {
-    var url = URL.createObjectURL(new Blob([HEAPU8.slice(bytes, bytes + size)], {type: "image/png"}));
-    var a = document.createElement("a");
-    a.href = url;
-    a.download = UTF8ToString(name);
-    document.body.appendChild(a);
-    a.click();
-    a.remove();
-    setTimeout(function() { URL.revokeObjectURL(url); }, 60000);
+    const blob = new Blob([HEAPU8.slice(bytes, bytes + size)], {type: "image/png"});
+    const link = document.createElement("a");
+    link.href = URL.createObjectURL(blob);
+    link.download = UTF8ToString(name);
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(function() { URL.revokeObjectURL(link.href); }, 10000);
 });
 EM_JS(void, mirabu_js_stopped, (const char* why), {
     Module.mirabuStopped(UTF8ToString(why));
@@ -62,6 +62,19 @@ namespace mirabu::platform {
 namespace {
 
 constexpr float kMaxFrameSeconds = 0.25f;  // a hidden tab's pause is not game time
+
+// A picture for friends is drawn as on the desktop and then downloaded by the browser,
+// which has no folder of the player's to write it into.
+class PageShare final : public render::PictureShare {
+public:
+    PageShare() : render::PictureShare({}) {}
+    std::string handOver(std::string_view fileName, std::span<const std::uint8_t> png) override {
+        if (png.empty() || fileName.empty()) return {};
+        const std::string name(fileName);
+        mirabu_js_download(name.c_str(), png.data(), int(png.size()));
+        return "your downloads (" + name + ")";
+    }
+};
 
 // Sound is let out only after the player's first touch, click or key: before it the
 // browser would keep the audio device shut and play what was queued at the first touch.
@@ -84,18 +97,6 @@ private:
     SdlAudio inner_;
     std::vector<Captures::Sound>& out_;  // borrowed from the host
     bool unlocked_ = false;
-};
-
-// A shared picture is handed to the player as a download of the browser.
-class PageShare final : public render::PictureShare {
-public:
-    PageShare() : PictureShare("/tmp") {}
-    std::string handOver(std::string_view fileName, std::span<const std::uint8_t> png) override {
-        const std::string name(fileName);
-        if (name.empty() || name.find_first_of("/\\") != std::string::npos || name == "." || name == "..") return "";
-        mirabu_js_download(name.c_str(), png.data(), int(png.size()));
-        return name;
-    }
 };
 
 // A page cannot send itself to the background; the call is logged and kept for the driver.

@@ -14,6 +14,7 @@
 #include "host/input.h"
 #include "host/log.h"
 #include "host/particles.h"
+#include "host/share.h"
 
 namespace mirabu::engine {
 
@@ -68,7 +69,7 @@ struct Engine::Impl {
           tweens(clock),
           registry(std::move(reg)),
           services{b.prefs, b.http, b.audio, b.input, b.device, b.activity, b.analytics, b.hostAds,
-                   b.adNetwork, b.log, resources, clock, tweens},
+                   b.adNetwork, b.log, resources, clock, tweens, b.share ? *b.share : noShare},
           scene(services, registry) {}
 
     ~Impl() {
@@ -82,6 +83,7 @@ struct Engine::Impl {
     void typing();
 
     Backends backends;
+    host::NoShare noShare;  // stands in when the backend has no share service
     FileResources resources;
     Clock clock;
     TweenRunner tweens;

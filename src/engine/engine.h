@@ -34,6 +34,8 @@ struct Backends {
     host::HostAds& hostAds;
     host::AdNetwork& adNetwork;
     host::Log& log;
+    // Drawing and handing over pictures to share; nullptr = the host cannot (every call fails).
+    host::Share* share = nullptr;
 };
 
 struct FrameStats {

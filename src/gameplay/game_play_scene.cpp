@@ -10,10 +10,12 @@
 #include "gameplay/answer_slot.h"
 #include "gameplay/board_links.h"
 #include "gameplay/character_button.h"
+#include "gameplay/share_card.h"
 #include "host/analytics.h"
 #include "host/device.h"
 #include "host/log.h"
 #include "host/particles.h"
+#include "host/share.h"
 #include "host/tweens.h"
 #include "levels/level_pictures.h"
 #include "levels/level_rule.h"
@@ -124,6 +126,7 @@ void GamePlayScene::onCreate() {
     retrySyncButton = &element("retrySyncButton");
     clearButton = &element("clearButton");
     shareButton = &element("shareButton");
+    askFriendsButton = &element("askFriendsButton");
     shuffleButton = &element("shuffleButton");
     rateButton = &element("rateButton");
     likeButton = &element("likeButton");
@@ -267,6 +270,7 @@ void GamePlayScene::GoToLevel(int inlevel) {
         LevelRuleFaults({fullAnswerString, tiles, TextOf(wordText1), TextOf(wordText2)});
     unplayable_ = !faults.empty();
     unplayablePanel->setActive(unplayable_);
+    answerTray->setActive(!unplayable_);  // an empty strip would look like a row to fill
     if (unplayable_) {
         host().log.line("level " + std::to_string(currentLevel) + " cannot be played: " + faults.front());
         SetText(unplayableText, "This level cannot be played: " + faults.front() +
@@ -510,7 +514,7 @@ void GamePlayScene::CheckAnswer() {
         LeaveHintSelectionMode();  // a won board has nothing left to reveal
         PlayWonAnimation();
     }
-    const bool wrong = !won && typed.size() == answerString.size();
+    const bool wrong = !won && !unplayable_ && typed.size() == answerString.size();
     for (AnswerSlot* slot : answerSlots) {
         if (slot->revealed()) continue;
         if (won) slot->EnterCorrectState();
@@ -862,6 +866,21 @@ void GamePlayScene::OnShareButtonPressed() {
     Links().ShareLevel(currentLevel);
 }
 
+void GamePlayScene::OnAskFriendsButtonPressed() {
+    if (!InputOpen()) return;
+    Links().PlaySfx("place", 1.0f);
+    std::unique_ptr<host::Node> card = BuildShareCard(scene(), ShareCardOf(*this));
+    host::Share& share = host().share;
+    const std::vector<std::uint8_t> png = share.renderPng(*card, kShareCardWidth, kShareCardHeight);
+    const std::string where = png.empty() ? std::string() : share.handOver(ShareCardFileName(currentLevel), png);
+    if (where.empty()) {
+        host().log.line("share: the picture of level " + std::to_string(currentLevel) + " could not be made");
+        Links().ShowToast("The picture could not be made");
+    } else {
+        Links().ShowToast("Picture for your friends: " + where);
+    }
+}
+
 // ---------------------------------------------------------------------------------------
 // Boosters on the board
 
@@ -1139,7 +1158,7 @@ void GamePlayScene::UpdateSize() {
     background->setSize({W, H});
     foreground->setSize({W, H});
     for (host::Node* n : {freeCoinsButton, likeButton, rateButton, shuffleButton, clearButton, shareButton,
-                          misspellingText})
+                          askFriendsButton, misspellingText})
         n->setLocalScale(Uniform(MR));
     freeCoinsButton->setLocalPosition({W / 2 - 192 * WR, H / 2 - 210 * HR, 0});
     likeButton->setLocalPosition({192 * WR - W / 2, H / 2 - 210 * HR, 0});
@@ -1163,6 +1182,9 @@ void GamePlayScene::UpdateSize() {
         shuffleButton->setLocalPosition({-525 * WR, -370 * HR, 0});
         clearButton->setLocalPosition({-386 * WR, -370 * HR, 0});
         shareButton->setLocalPosition({525 * WR, -370 * HR, 0});
+        // In the row between the pictures' words and the answer, in the gap between the
+        // clear and the hints buttons.
+        askFriendsButton->setLocalPosition({-20 * WR, -370 * HR, 0});
         misspellingText->setLocalPosition({0, H / 2 - 386 * HR, 0});
     } else {
         s = 0.73f * HR;
@@ -1179,6 +1201,8 @@ void GamePlayScene::UpdateSize() {
         shareButton->setLocalPosition({W / 2 - 465 * WR, topRowY, 0});
         misspellingText->setLocalScale(Uniform(0.65f * MR));
         misspellingText->setLocalPosition({0, topRowY, 0});
+        // The top row is full: beside picture 1, under the rate button.
+        askFriendsButton->setLocalPosition({220 * WR - W / 2, 786 * HR - H / 2, 0});
     }
     const float side = GlobalState::IsVertical ? kPictureSidePortrait : kPictureSideLandscape;
     for (host::Node* border : {pictureBorder1, pictureBorder2}) {
@@ -1221,6 +1245,7 @@ void RegisterGameplayBehaviours(host::BehaviourRegistry& registry) {
         .handler("OnPicture2Pressed", &GamePlayScene::OnPicture2Pressed)
         .handler("OnRateButtonPressed", &GamePlayScene::OnRateButtonPressed)
         .handler("OnShareButtonPressed", &GamePlayScene::OnShareButtonPressed)
+        .handler("OnAskFriendsButtonPressed", &GamePlayScene::OnAskFriendsButtonPressed)
         .handler("OnHintButtonPressed", &GamePlayScene::OnHintButtonPressed)
         .handler("OnConfirmHintButtonPressed", &GamePlayScene::OnConfirmHintButtonPressed)
         .handler("OnCancelHintButtonPressed", &GamePlayScene::OnCancelHintButtonPressed)

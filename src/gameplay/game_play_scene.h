@@ -78,6 +78,7 @@ public:
 
     host::Node* clearButton = nullptr;
     host::Node* shareButton = nullptr;
+    host::Node* askFriendsButton = nullptr;  // a picture of the level for friends, without the answer
     host::Node* shuffleButton = nullptr;
     host::Node* rateButton = nullptr;
     host::Node* likeButton = nullptr;
@@ -161,6 +162,9 @@ public:
     void ZoomTo(int mode);  // 0 none, 1 or 2: that picture enlarged
     void OnRateButtonPressed();
     void OnShareButtonPressed();
+    // Makes the share card of the board (share_card.h), has the host draw it and hand it
+    // over as "level-N.png", and tells the player where it went.
+    void OnAskFriendsButtonPressed();
 
     // --- Boosters on the board ---
     void OnHintButtonPressed();

@@ -14,6 +14,7 @@
 #include "host/input.h"
 #include "host/log.h"
 #include "host/particles.h"
+#include "host/share.h"
 
 namespace mirabu::engine {
 
@@ -64,11 +65,11 @@ void AppendUtf8(std::string& out, char32_t c) {
 struct Engine::Impl {
     Impl(Backends b, std::string contentRoot, host::BehaviourRegistry reg)
         : backends(b),
-          resources(std::move(contentRoot)),
+          resources(std::move(contentRoot), b.lateContent),
           tweens(clock),
           registry(std::move(reg)),
           services{b.prefs, b.http, b.audio, b.input, b.device, b.activity, b.analytics, b.hostAds,
-                   b.adNetwork, b.log, resources, clock, tweens},
+                   b.adNetwork, b.log, resources, clock, tweens, b.share ? *b.share : noShare},
           scene(services, registry) {}
 
     ~Impl() {
@@ -82,6 +83,7 @@ struct Engine::Impl {
     void typing();
 
     Backends backends;
+    host::NoShare noShare;  // stands in when the backend has no share service
     FileResources resources;
     Clock clock;
     TweenRunner tweens;

@@ -86,7 +86,7 @@ bool JsonRef::has(std::string_view key) const { return (*this)[key].exists(); }
 std::vector<std::string> JsonRef::keys() const {
     std::vector<std::string> out;
     if (!isObject()) return out;
-    for (auto& [key, value] : node(node_)->items()) out.push_back(key);
+    for (const auto& item : node(node_)->items()) out.push_back(item.key());
     return out;
 }
 

@@ -26,6 +26,7 @@ BoardLinks::BoardLinks(GameRun& run) {
     };
     ShareLevel = [](int) {};
     ClaimFreeCoins = [] {};
+    ShowToast = [](const std::string&) {};
     HasStarDialog = [] { return false; };
     OpenRateDialog = [] {};
     OpenSkipWatchAdsDialog = [] { return false; };

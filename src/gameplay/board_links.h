@@ -20,6 +20,7 @@ struct BoardLinks {
     std::function<void(const std::string& sfxName, float soundWeight)> PlaySfx;
     std::function<void(int level)> ShareLevel;
     std::function<void()> ClaimFreeCoins;
+    std::function<void(const std::string& text)> ShowToast;  // a short message over everything
 
     // Dialog host
     std::function<bool()> HasStarDialog;

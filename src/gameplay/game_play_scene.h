@@ -78,6 +78,7 @@ public:
 
     host::Node* clearButton = nullptr;
     host::Node* shareButton = nullptr;
+    host::Node* askFriendsButton = nullptr;  // a picture of the level for friends, without the answer
     host::Node* shuffleButton = nullptr;
     host::Node* rateButton = nullptr;
     host::Node* likeButton = nullptr;
@@ -85,6 +86,9 @@ public:
     host::Node* hintsButton = nullptr;
     host::Node* wrongMark = nullptr;   // beside the answer row while a full answer is wrong
     host::Node* earnedText = nullptr;  // on the won panel: the coins the level earned
+    host::Node* firstRunHelp = nullptr;  // how to play, on a new player's first level
+    // Stored once the first letter was ever entered: the help never shows again.
+    static constexpr const char* kFirstRunHelpKey = "firstLetterEntered";
 
     int zoomMode = 0;  // 0 none, 1 picture 1 enlarged, 2 picture 2 enlarged
     host::Node* misspellingText = nullptr;  // the hint line under the board
@@ -123,6 +127,8 @@ public:
     void CheckAnswer();
     void UpdateMispellingText();
     void ShowWrongAnswer(bool wrong);
+    void UpdateFirstRunHelp();
+    void DismissFirstRunHelp();
     static std::string SortedString(const std::string& str);
 
     // --- Win sequence ---
@@ -161,6 +167,9 @@ public:
     void ZoomTo(int mode);  // 0 none, 1 or 2: that picture enlarged
     void OnRateButtonPressed();
     void OnShareButtonPressed();
+    // Makes the share card of the board (share_card.h), has the host draw it and hand it
+    // over as "level-N.png", and tells the player where it went.
+    void OnAskFriendsButtonPressed();
 
     // --- Boosters on the board ---
     void OnHintButtonPressed();

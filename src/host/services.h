@@ -18,6 +18,7 @@ class Resources;
 class Time;
 class Tweens;
 class Scene;
+class Share;
 
 struct Services {
     Prefs& prefs;
@@ -33,6 +34,7 @@ struct Services {
     Resources& resources;
     Time& time;
     Tweens& tweens;
+    Share& share;  // pictures to send to friends
 };
 
 }  // namespace mirabu::host

@@ -11,9 +11,19 @@ namespace mirabu {
 
 namespace {
 
-std::string RemoveAll(std::string text, std::string_view what) {
-    for (auto pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos)) text.erase(pos, what.size());
-    return text;
+// One pass, left to right: erasing one match at a time would take time quadratic in the
+// length of a text made mostly of matches (an answer of 100,000 hyphens).
+std::string RemoveAll(std::string_view text, std::string_view what) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        if (!what.empty() && text.compare(i, what.size(), what) == 0) {
+            i += what.size();
+            continue;
+        }
+        out += text[i++];
+    }
+    return out;
 }
 
 }  // namespace
@@ -30,10 +40,8 @@ host::JsonRef WebLevel::Level(std::int32_t levelId) const {
 std::int32_t WebLevel::getNumberOfAvailableLevels() const { return std::int32_t(levels_.count()) - 1; }
 
 std::string WebLevel::getAnswerOfLevel(std::int32_t levelId) const {
-    std::string ans = getFullAnswerOfLevel(levelId);
-    ans = RemoveAll(std::move(ans), "|");
-    ans = RemoveAll(std::move(ans), "-");
-    return RemoveAll(std::move(ans), " ");
+    const std::string ans = getFullAnswerOfLevel(levelId);
+    return RemoveAll(RemoveAll(RemoveAll(ans, "|"), "-"), " ");
 }
 
 std::string WebLevel::getFullAnswerOfLevel(std::int32_t levelId) const { return Level(levelId)["ans"].text(); }
@@ -64,7 +72,7 @@ std::string WebLevel::LoadResourceTextfile(std::string_view path) {
 }
 
 std::string WebLevel::LoadResourceTextfile(host::Resources& resources, std::string_view path) {
-    std::string name = RemoveAll(std::string(path), ".json");
+    std::string name = RemoveAll(path, ".json");
     return resources.loadText("Jsons/" + name).value_or("");
 }
 

@@ -483,7 +483,9 @@ bool Player::PollFriendScores() {
         host::JsonRef scores = (*reply)["fss"];
         for (std::size_t k = 0; k < friendsList_.count(); ++k) {
             host::JsonRef score = scores[friendsList_[k]["id"].text()];
-            if (score.exists()) friendsList_[k].set("score", score.text());
+            // Kept as the number it is read as (GetFriendScoreAtIndex reads nothing else): a
+            // long text copied to every friend of one id would multiply the reply's size.
+            if (score.exists()) friendsList_[k].set("score", std::to_string(server::ReadInt(score).value_or(0)));
         }
     }
     return scoreRequests_.empty();

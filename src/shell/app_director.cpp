@@ -138,6 +138,9 @@ void AppDirector::InstallLinks() {
     b.ClaimFreeCoins = [] {
         if (AppDirector* d = Instance()) d->ClaimFreeCoins();
     };
+    b.ShowToast = [](const std::string& text) {
+        if (AppDirector* d = Instance()) d->ShowToast(text);
+    };
     b.HasStarDialog = [] {
         AppDirector* d = Instance();
         return d && d->hasStarDialog();

@@ -28,6 +28,7 @@
 #include "host/resources.h"
 #include "host/routines.h"
 #include "host/services.h"
+#include "host/share.h"
 #include "host/tweens.h"
 
 namespace mirabu::fakes {
@@ -399,15 +400,16 @@ struct FakeHost {
     FakeResources resources;
     ManualTime time;
     RecordingTweens tweens;
+    host::NoShare share;
 
     host::Services services() {
         return host::Services{prefs,     http,      audio, input,     device, activity, analytics,
-                              hostAds,   adNetwork, log,   resources, time,   tweens};
+                              hostAds,   adNetwork, log,   resources, time,   tweens, share};
     }
     // Services with another HTTP client (a loopback client against a local test server).
     host::Services servicesWith(host::Http& otherHttp) {
         return host::Services{prefs,     otherHttp, audio, input,     device, activity, analytics,
-                              hostAds,   adNetwork, log,   resources, time,   tweens};
+                              hostAds,   adNetwork, log,   resources, time,   tweens, share};
     }
 };
 

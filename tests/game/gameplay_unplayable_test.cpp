@@ -29,6 +29,8 @@ std::vector<Broken> BrokenLevels() {
          "the answer needs 1 'T' but the tiles have 0"},
         {"100,000 letters", R"({"ans": ")" + std::string(100000, 'A') + R"(", "avc": "AAAA", "words": ["A", "A"]})",
          "the answer has 100000 letters"},
+        {"100,000 hyphens", R"({"ans": ")" + std::string(100000, '-') + R"(", "avc": "AAAA", "words": ["A", "A"]})",
+         "the answer is empty"},
         {"a missing record", "null", "the answer is empty"},
     };
 }
@@ -48,6 +50,7 @@ TEST(GameplayUnplayable, ABrokenLevelShowsWhyAndCannotBeWonHelpedOrPaid) {
         EXPECT_TRUE(s.answerSlots.empty());
         EXPECT_TRUE(s.characterButtons.empty());
         EXPECT_TRUE(s.unplayablePanel->activeSelf());
+        EXPECT_FALSE(s.answerTray->activeSelf());
         const std::string text = s.unplayableText->text()->text();
         EXPECT_EQ(text.rfind("This level cannot be played: ", 0), 0u) << text;
         EXPECT_NE(text.find(level.reason), std::string::npos) << text;
@@ -55,6 +58,7 @@ TEST(GameplayUnplayable, ABrokenLevelShowsWhyAndCannotBeWonHelpedOrPaid) {
         EXPECT_FALSE(s.wordText1->activeSelf());
         EXPECT_FALSE(s.wordText2->activeSelf());
         EXPECT_FALSE(s.misspellingText->activeSelf());
+        EXPECT_FALSE(s.wrongMark->activeSelf()) << "no slots are no wrong answer";
 
         // Nothing wins it or helps on it: typing, the buttons, a granted skip.
         s.EnterCharacter("A");
@@ -79,6 +83,7 @@ TEST(GameplayUnplayable, ABrokenLevelShowsWhyAndCannotBeWonHelpedOrPaid) {
         EXPECT_EQ(s.currentLevel, 2);
         EXPECT_FALSE(s.unplayable());
         EXPECT_FALSE(s.unplayablePanel->activeSelf());
+        EXPECT_TRUE(s.answerTray->activeSelf());
         EXPECT_EQ(board.Letters(), "ABCXYZ");
         board.Spell("CAB");
         EXPECT_TRUE(s.won);

@@ -1,6 +1,8 @@
 // Friends list, own name and the friends' scores from the game server.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include "fakes.h"
 #include "player/player.h"
 #include "shell/game_config.h"
@@ -21,6 +23,10 @@ struct PlayerFriendsTest : ::testing::Test {
         host.http.complete(host.http.lastId(), body);
         EXPECT_TRUE(player.PollFriendScores());
         EXPECT_FALSE(player.IsRequestingFriendScores());
+    }
+    void AnswerScoresAgain(const std::string& body) {
+        player.RequestFriendScores();
+        AnswerScores(body);
     }
 };
 
@@ -62,6 +68,23 @@ TEST_F(PlayerFriendsTest, EmptyListAsksWithNoIds) {
     EXPECT_EQ(host.http.requests.at(0).fields.at(1).second, "[]");
     AnswerScores(R"({"mt": "gfsswg", "fss": {"5": 3}})");
     EXPECT_EQ(player.GetNumberOfFacebookFriends(), 0);
+}
+
+// One long score text and many friends of one id: the score is kept as the number it is
+// read as, not as one copy of the text per friend.
+TEST_F(PlayerFriendsTest, AScoreTakesTheRoomOfItsNumberWhateverItsText) {
+    std::string friends = R"({"data": [)";
+    for (int i = 0; i < 200; ++i) friends += std::string(i ? "," : "") + R"({"id": "7", "name": "Twin"})";
+    player.TakeFacebookFriendsReply(friends + "]}");
+    const std::string longScore = "12" + std::string(1 << 20, ' ');  // not a number at all
+    const std::size_t before = mallinfo2().uordblks;
+    AnswerScores(R"({"mt": "gfsswg", "fss": {"7": ")" + longScore + R"("}})");
+    const std::size_t after = mallinfo2().uordblks;
+    EXPECT_LT(after > before ? after - before : 0, std::size_t(16) << 20);  // not 200 MB
+    EXPECT_EQ(player.GetFriendScoreAtIndex(199), 0);
+    AnswerScoresAgain(R"({"mt": "gfsswg", "fss": {"7": "41"}})");
+    EXPECT_EQ(player.GetFriendScoreAtIndex(0), 41);
+    EXPECT_EQ(player.GetFriendScoreAtIndex(199), 41);
 }
 
 TEST_F(PlayerFriendsTest, NamesByIdOwnFirstThenTheFirstFriend) {

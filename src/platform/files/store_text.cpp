@@ -1,7 +1,6 @@
 #include "platform/files/store_text.h"
 
 #include <limits>
-#include <optional>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -34,7 +33,7 @@ public:
     bool string(string_t& v) override {
         if (!atStoreValue()) return outside();
         if (section_ != Section::Strings) return wrong("text where an integer belongs");
-        put(StoreValue(std::move(v)));
+        putText(std::move(v));
         return true;
     }
     bool binary(binary_t&) override { return scalar("binary"); }
@@ -58,7 +57,7 @@ public:
         return true;
     }
     bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception&) override {
-        if (cutInNumber_) pending_.reset();
+        if (cutInNumber_) pending_ = Pending::None;
         commit();
         return fail("it stops making sense at byte " + std::to_string(position));
     }
@@ -102,7 +101,7 @@ private:
         if (!atStoreValue()) return outside();
         if (section_ != Section::Ints) return wrong("an integer where text belongs");
         if (!fits) return wrong("an integer past 32 bits");
-        put(StoreValue(std::int32_t(v)));
+        putInt(std::int32_t(v));
         return true;
     }
     // A scalar anywhere but under a section: the root itself, a section, or a member
@@ -119,14 +118,22 @@ private:
     }
     // A value counts once the text goes on past it (a comma and the next key, or the end
     // of its section).
-    void put(StoreValue v) { pending_ = std::move(v); }
+    void putInt(std::int32_t v) {
+        pending_ = Pending::Int;
+        pendingInt_ = v;
+    }
+    void putText(std::string&& v) {
+        pending_ = Pending::Text;
+        pendingText_ = std::move(v);
+    }
     void commit() {
-        if (!pending_) return;
-        const bool isInt = std::holds_alternative<std::int32_t>(*pending_);
+        if (pending_ == Pending::None) return;
+        const bool isInt = pending_ == Pending::Int;
         auto [it, inserted] = firstSection_.emplace(key_, isInt);
         if (!inserted && it->second != isInt) bothSections_.insert(key_);
-        reading.values.insert_or_assign(key_, std::move(*pending_));
-        pending_.reset();
+        if (isInt) reading.values.insert_or_assign(key_, StoreValue(pendingInt_));
+        else reading.values.insert_or_assign(key_, StoreValue(std::move(pendingText_)));
+        pending_ = Pending::None;
     }
     void note(const std::string& problem) {
         if (reading.problem.empty()) reading.problem = problem;
@@ -141,7 +148,10 @@ private:
     Section section_ = Section::None;
     std::string sectionName_;  // the member of the root being read
     std::string key_;          // the store key being read
-    std::optional<StoreValue> pending_;  // the value of key_, until the text goes on
+    // The value of key_, until the text goes on.
+    enum class Pending { None, Int, Text } pending_ = Pending::None;
+    std::int32_t pendingInt_ = 0;
+    std::string pendingText_;
     std::map<std::string, bool, std::less<>> firstSection_;  // key -> first seen under "ints"
     std::set<std::string, std::less<>> bothSections_;
 };

@@ -17,6 +17,7 @@
 #include "platform/files/data_dir.h"
 #include "platform/files/file_prefs.h"
 #include "platform/headless/demo.h"
+#include "platform/render/picture_share.h"
 #include "platform/render/renderer.h"
 #include "shell/game_config.h"
 #include "shell/game_run.h"
@@ -104,7 +105,8 @@ struct HeadlessHost::Session {
                                                                     : owner.options_.applicationId,
                                 owner.options_.seed.value_or(1)}),
           analytics(owner.dataDir_, &log, AnalyticsSettings{true, false}),
-          ads(AdSettings::Parse(owner.options_.ads).value_or(AdSettings{}), &log) {
+          ads(AdSettings::Parse(owner.options_.ads).value_or(AdSettings{}), &log),
+          share(owner.dataDir_) {
         device.setScreenSize([&owner] { return std::pair{owner.width_, owner.height_}; });
         device.setClock([&owner] { return owner.utcNowMillis(); });
         device.setUrlOpener([&owner](const std::string& url) {
@@ -121,7 +123,7 @@ struct HeadlessHost::Session {
             },
             {}});
         engine = std::make_unique<engine::Engine>(
-            engine::Backends{prefs, http, audio, input, device, activity, analytics, ads, ads, log},
+            engine::Backends{prefs, http, audio, input, device, activity, analytics, ads, ads, log, &share},
             owner.contentRoot_, HeadlessBehaviours());
         ads.attachScene(&engine->scene(), &device);
     }
@@ -144,6 +146,7 @@ struct HeadlessHost::Session {
     DeviceServices device;
     AnalyticsLog analytics;
     AdSimulation ads;
+    render::PictureShare share;  // shares/ in the data folder
     std::unique_ptr<engine::Engine> engine;
     std::unique_ptr<render::SoftwareTarget> screenshots;  // made on the first screenshot
     std::unique_ptr<GameRun> run;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/resources.h"
 #include "host/ui.h"
@@ -63,6 +64,10 @@ public:
     ~SoftwareTarget();
     void draw(const host::Node& root);
     bool savePng(const std::string& path, std::string* error = nullptr) const;
+    // The drawn picture as PNG bytes; empty when there is no surface or encoding failed.
+    // `opaque` writes every pixel fully opaque: the surface keeps the alpha that blending
+    // translucent layers leaves, which a picture meant for other programs must not have.
+    std::vector<std::uint8_t> encodePng(bool opaque = false) const;
     void resize(int width, int height);
     const RenderStats& stats() const;
     // On by default; off redraws the whole tree every frame (to measure the worst case).

@@ -65,6 +65,50 @@ bool SoftwareTarget::savePng(const std::string& path, std::string* error) const 
     return true;
 }
 
+std::vector<std::uint8_t> SoftwareTarget::encodePng(bool opaque) const {
+    std::vector<std::uint8_t> out;
+    if (!impl_->surface) return out;
+    SDL_RenderFlush(impl_->sdl);
+    SDL_Surface* source = impl_->surface;
+    SDL_Surface* copy = nullptr;
+    if (opaque) {
+        copy = SDL_ConvertSurfaceFormat(impl_->surface, SDL_PIXELFORMAT_ARGB8888, 0);
+        if (!copy) return out;
+        for (int y = 0; y < copy->h; ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(copy->pixels) + y * copy->pitch);
+            for (int x = 0; x < copy->w; ++x) row[x] |= 0xFF000000u;
+        }
+        source = copy;
+    }
+    // A write-only stream that appends to `out`.
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) {
+        if (copy) SDL_FreeSurface(copy);
+        return out;
+    }
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = &out;
+    rw->size = [](SDL_RWops*) -> Sint64 { return -1; };
+    rw->seek = [](SDL_RWops* ctx, Sint64, int whence) -> Sint64 {
+        auto* v = static_cast<std::vector<std::uint8_t>*>(ctx->hidden.unknown.data1);
+        return whence == RW_SEEK_END || whence == RW_SEEK_CUR ? Sint64(v->size()) : -1;
+    };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = [](SDL_RWops* ctx, const void* ptr, size_t size, size_t num) -> size_t {
+        auto* v = static_cast<std::vector<std::uint8_t>*>(ctx->hidden.unknown.data1);
+        const auto* bytes = static_cast<const std::uint8_t*>(ptr);
+        v->insert(v->end(), bytes, bytes + size * num);
+        return num;
+    };
+    rw->close = [](SDL_RWops* ctx) -> int {
+        SDL_FreeRW(ctx);
+        return 0;
+    };
+    if (IMG_SavePNG_RW(source, rw, 1) != 0) out.clear();
+    if (copy) SDL_FreeSurface(copy);
+    return out;
+}
+
 void SoftwareTarget::resize(int width, int height) {
     if (width == impl_->width && height == impl_->height) return;
     impl_->destroy();

@@ -24,6 +24,7 @@
 #include "platform/files/analytics_log.h"
 #include "platform/files/data_dir.h"
 #include "platform/files/file_prefs.h"
+#include "platform/render/picture_share.h"
 #include "platform/render/renderer.h"
 #include "platform/sdl/sdl_audio.h"
 #include "shell/game_config.h"
@@ -402,10 +403,11 @@ int RunDesktop(const HostOptions& options) {
     }
     AdSimulation ads(*adSettings, &log);
     WindowActivity activity(window, android, log);
+    render::PictureShare share(dataDir);  // pictures for friends go to shares/ in the data folder
 
     int rc = 0;
     try {
-        engine::Engine engine(engine::Backends{prefs, http, audio, input, device, activity, analytics, ads, ads, log},
+        engine::Engine engine(engine::Backends{prefs, http, audio, input, device, activity, analytics, ads, ads, log, &share},
                               contentRoot, GameRun::Behaviours());
         ads.attachScene(&engine.scene(), &device);
         // The edition's config.json, then the command line over it.

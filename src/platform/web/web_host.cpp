@@ -17,8 +17,10 @@
 #include "platform/common/device_services.h"
 #include "platform/common/input_state.h"
 #include "platform/files/analytics_log.h"
+#include "platform/render/picture_share.h"
 #include "platform/render/renderer.h"
 #include "platform/sdl/sdl_audio.h"
+#include "platform/web/page_content.h"
 #include "platform/web/web_http.h"
 #include "platform/web/web_prefs.h"
 #include "shell/game_config.h"
@@ -41,6 +43,16 @@ EM_JS(void, mirabu_js_reply, (int token, const char* text), {
 EM_JS(void, mirabu_js_first_frame, (), {
     Module.mirabuFirstFrame();
 });
+EM_JS(void, mirabu_js_download, (const char* name, const unsigned char* bytes, int size), {
+    const blob = new Blob([HEAPU8.slice(bytes, bytes + size)], {type: "image/png"});
+    const link = document.createElement("a");
+    link.href = URL.createObjectURL(blob);
+    link.download = UTF8ToString(name);
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(function() { URL.revokeObjectURL(link.href); }, 10000);
+});
 EM_JS(void, mirabu_js_stopped, (const char* why), {
     Module.mirabuStopped(UTF8ToString(why));
 });
@@ -50,6 +62,19 @@ namespace mirabu::platform {
 namespace {
 
 constexpr float kMaxFrameSeconds = 0.25f;  // a hidden tab's pause is not game time
+
+// A picture for friends is drawn as on the desktop and then downloaded by the browser,
+// which has no folder of the player's to write it into.
+class PageShare final : public render::PictureShare {
+public:
+    PageShare() : render::PictureShare({}) {}
+    std::string handOver(std::string_view fileName, std::span<const std::uint8_t> png) override {
+        if (png.empty() || fileName.empty()) return {};
+        const std::string name(fileName);
+        mirabu_js_download(name.c_str(), png.data(), int(png.size()));
+        return "your downloads (" + name + ")";
+    }
+};
 
 // Sound is let out only after the player's first touch, click or key: before it the
 // browser would keep the audio device shut and play what was queued at the first touch.
@@ -154,7 +179,9 @@ struct WebHost::Game {
                                 owner.options_.seed}),
           // Events stay in the page (and reach the driver); no file grows in IndexedDB.
           analytics(owner.options_.dataDir, &log, AnalyticsSettings{true, false}),
-          ads(AdSettings::Parse(owner.options_.ads).value_or(AdSettings{}), &log) {
+          ads(AdSettings::Parse(owner.options_.ads).value_or(AdSettings{}), &log),
+          // The level pictures lie beside the page and come when a level first shows them.
+          content(owner.options_.contentRoot, "content/", "/late-content.txt", &log) {
         device.setScreenSize([&owner] { return std::pair{owner.pixelW_, owner.pixelH_}; });
         device.setClock(&DeviceServices::SystemClockMillis);
         device.setUrlOpener([&owner, this](const std::string& url) {
@@ -176,7 +203,7 @@ struct WebHost::Game {
             },
             {}});
         engine = std::make_unique<engine::Engine>(
-            engine::Backends{prefs, http, audio, input, device, activity, analytics, ads, ads, log},
+            engine::Backends{prefs, http, audio, input, device, activity, analytics, ads, ads, log, &share, &content},
             owner.options_.contentRoot, GameRun::Behaviours());
         ads.attachScene(&engine->scene(), &device);
         renderer = std::make_unique<render::Renderer>(sdl, engine->scene().resources());
@@ -201,6 +228,8 @@ struct WebHost::Game {
     DeviceServices device;
     AnalyticsLog analytics;
     AdSimulation ads;
+    PageContent content;
+    PageShare share;
     std::unique_ptr<engine::Engine> engine;
     std::unique_ptr<render::Renderer> renderer;
     std::unique_ptr<GameRun> run;
@@ -361,6 +390,7 @@ void WebHost::frame() {
     if (!g.renderer->stats().unchanged) SDL_RenderPresent(window_->sdl);
     if (++frames_ == 1) mirabu_js_first_frame();
     g.audio.update();
+    g.content.poll(now);
     g.http.poll();  // results that came in since the engine polled are moved at once
 
     if (running_ != 0) {

@@ -15,6 +15,7 @@
 #include "host/device.h"
 #include "host/log.h"
 #include "host/particles.h"
+#include "host/prefs.h"
 #include "host/share.h"
 #include "host/tweens.h"
 #include "levels/level_pictures.h"
@@ -45,10 +46,11 @@ constexpr int kButtonsPerRow = 7;
 constexpr float kButtonPitchX = 170.0f;
 constexpr float kButtonPitchY = 180.0f;
 constexpr float kZoom = 2.25f;
-// Side of a picture's frame before scaling; the picture sits inside with a margin. In
-// landscape the frames are drawn smaller, so the button rows above them stay clear.
+// Side of a picture's frame before scaling; the picture sits inside with a margin. Lying,
+// a frame is as large as the room between the button row above it and the plus sign
+// beside it lets it be, from 460 up to the standing size.
 constexpr float kPictureSidePortrait = 540.0f;
-constexpr float kPictureSideLandscape = 460.0f;
+constexpr float kPictureSideLandscapeMin = 460.0f;
 constexpr float kPictureMargin = 36.0f;
 // A skip's reveal mask: every slot of the answer, however long. Bits 0 to 30 all set, the
 // value the player record also uses for "31 or more letters revealed".
@@ -75,6 +77,17 @@ void SetInteractable(host::Node* n, bool on) {
 }
 
 host::Vec3 Uniform(float s) { return {s, s, 1.0f}; }
+
+// Lying, the frames are centred 165 reference pixels (of the height) above the middle and
+// drawn at 0.73 of the height ratio; the button row's centre is 411 above the middle, its
+// tallest button (the hints bulb) 150 across at the smaller ratio; the plus sign between
+// the pictures is 120 across. The frame may grow until 8 pixels short of either.
+float LandscapePictureSide(float wr, float hr, float mr) {
+    constexpr float kDraw = 0.73f, kGap = 8.0f;
+    const float belowRow = (411.0f - 165.0f - 0.5f * 150.0f * mr / hr - kGap) / (0.5f * kDraw);
+    const float besidePlus = (300.0f * wr / hr - 0.5f * 120.0f * kDraw - kGap) / (0.5f * kDraw);
+    return std::clamp(std::min(belowRow, besidePlus), kPictureSideLandscapeMin, kPictureSidePortrait);
+}
 
 // The screen's links to the director, dialog host, top bar and ad broker, held by the run.
 // A screen always lives in a run; one without is a programming fault.
@@ -136,6 +149,7 @@ void GamePlayScene::onCreate() {
     revealDialog = &element("revealDialog");
     wrongMark = &element("wrongMark");
     earnedText = &element("earnedText");
+    firstRunHelp = &element("firstRunHelp");
     unplayablePanel = &element("unplayablePanel");
     unplayableText = &element("unplayableText");
     if (!picture1->image() || !picture2->image() || !loadingTexture->image() || !foreground->image())
@@ -155,6 +169,7 @@ void GamePlayScene::onCreate() {
     revealDialog->setActive(false);
     wrongMark->setActive(false);
     earnedText->setActive(false);
+    firstRunHelp->setActive(false);
     unplayablePanel->setActive(false);
     SetInteractable(clearButton, false);
 }
@@ -223,6 +238,7 @@ bool GamePlayScene::EnterGame(int gameMode) {
     UpdateBoosterStates();
     UpdateClearButton();
     UpdateMispellingText();
+    UpdateFirstRunHelp();
     UpdateSize();
     return true;
 }
@@ -412,6 +428,7 @@ void GamePlayScene::PressCharacterButton(CharacterButton& characterButton) {
         }
     }
     if (!target) return;
+    DismissFirstRunHelp();
     target->EnterCharacter(characterButton.characterString());
     characterButton.UseCharacter();
     motion_.FlyLetter(node(), *characterButton.background, *target->filledSlot, characterButton.characterString(),
@@ -523,6 +540,35 @@ void GamePlayScene::CheckAnswer() {
     }
     ShowWrongAnswer(wrong);
     UpdateMispellingText();
+}
+
+void GamePlayScene::UpdateFirstRunHelp() {
+    // A new player's first board says how it works, until the first letter goes in.
+    const bool show = currentGameMode == 1 && currentLevel == 1 && host().prefs.getInt(kFirstRunHelpKey) != 1 &&
+                      TypedText().empty();
+    firstRunHelp->setActive(show);
+    if (!show) return;
+    const bool desktop = host().device.platform() == host::Platform::Desktop;
+    SetText(firstRunHelp->find("helpText"), desktop ? "Tap the letters, or type them, to spell\nthe word the two pictures make"
+                                                    : "Tap the letters to spell\nthe word the two pictures make");
+    for (host::Node* n : {firstRunHelp, firstRunHelp->find("icon"), firstRunHelp->find("helpText")}) {
+        if (!n) continue;
+        if (n->image()) {
+            n->image()->setFadeAlpha(0.0f);
+            n->image()->crossFadeAlpha(1.0f, 0.4f, false);
+        }
+        if (n->text()) {
+            n->text()->setFadeAlpha(0.0f);
+            n->text()->crossFadeAlpha(1.0f, 0.4f, false);
+        }
+    }
+}
+
+void GamePlayScene::DismissFirstRunHelp() {
+    if (!firstRunHelp->activeSelf()) return;
+    firstRunHelp->setActive(false);
+    host().prefs.setInt(kFirstRunHelpKey, 1);
+    host().prefs.flush();
 }
 
 void GamePlayScene::ShowWrongAnswer(bool wrong) {
@@ -1204,7 +1250,7 @@ void GamePlayScene::UpdateSize() {
         // The top row is full: beside picture 1, under the rate button.
         askFriendsButton->setLocalPosition({220 * WR - W / 2, 786 * HR - H / 2, 0});
     }
-    const float side = GlobalState::IsVertical ? kPictureSidePortrait : kPictureSideLandscape;
+    const float side = GlobalState::IsVertical ? kPictureSidePortrait : LandscapePictureSide(WR, HR, MR);
     for (host::Node* border : {pictureBorder1, pictureBorder2}) {
         border->setSize({side, side});
         host::Node* picture = border == pictureBorder1 ? picture1 : picture2;
@@ -1222,6 +1268,16 @@ void GamePlayScene::UpdateSize() {
     unplayablePanel->setLocalPosition(characterTray->localPosition());
     unplayablePanel->setLocalScale(Uniform(s));
     endGameElement->setLocalScale(Uniform(s));
+
+    // The first-run help sits in the room under the pictures: above the button row when
+    // standing, above the answer row when lying.
+    {
+        const float pictureBottom = pictureBorder1->localPosition().y - 0.5f * side * s;
+        const float below = GlobalState::IsVertical ? shuffleButton->localPosition().y + 0.5f * shuffleButton->size().y * MR
+                                                    : answerTray->localPosition().y + 0.5f * answerTray->size().y * s;
+        firstRunHelp->setLocalScale(Uniform(GlobalState::IsVertical ? MR : s));
+        firstRunHelp->setLocalPosition({0, 0.5f * (pictureBottom + below), 0});
+    }
 
     host::Node* zoomed = zoomMode == 1 ? pictureBorder1 : zoomMode == 2 ? pictureBorder2 : nullptr;
     if (zoomed) {

@@ -86,6 +86,9 @@ public:
     host::Node* hintsButton = nullptr;
     host::Node* wrongMark = nullptr;   // beside the answer row while a full answer is wrong
     host::Node* earnedText = nullptr;  // on the won panel: the coins the level earned
+    host::Node* firstRunHelp = nullptr;  // how to play, on a new player's first level
+    // Stored once the first letter was ever entered: the help never shows again.
+    static constexpr const char* kFirstRunHelpKey = "firstLetterEntered";
 
     int zoomMode = 0;  // 0 none, 1 picture 1 enlarged, 2 picture 2 enlarged
     host::Node* misspellingText = nullptr;  // the hint line under the board
@@ -124,6 +127,8 @@ public:
     void CheckAnswer();
     void UpdateMispellingText();
     void ShowWrongAnswer(bool wrong);
+    void UpdateFirstRunHelp();
+    void DismissFirstRunHelp();
     static std::string SortedString(const std::string& str);
 
     // --- Win sequence ---

@@ -9,11 +9,11 @@ namespace mirabu {
 
 namespace {
 
-// Where a word was first drawn, and by which drawing.
+// Where a word or a drawing was first used, and the other side of the pair.
 struct FirstUse {
     std::int32_t level = 0;
-    int picture = 0;   // 1 or 2
-    std::string drawing;
+    int picture = 0;      // 1 or 2
+    std::string other;  // the word's drawing, or the drawing's word
 };
 
 std::string PictureName(std::int32_t level, int index) {
@@ -65,10 +65,15 @@ public:
             if (!drawing[i] || wordKeys[i].empty()) continue;
             const std::string name = PictureName(level, i + 1);
             auto [byWord, freshWord] = drawingOfWord_.try_emplace(wordKeys[i], FirstUse{level, i + 1, *drawing[i]});
-            if (!freshWord && byWord->second.drawing != *drawing[i])
+            if (!freshWord && byWord->second.other != *drawing[i])
                 fault("the word " + wordKeys[i] + " is drawn by " + name + " but by another drawing in level " +
                       std::to_string(byWord->second.level) + " (" +
                       PictureName(byWord->second.level, byWord->second.picture) + ")");
+            auto [byDrawing, freshDrawing] = wordOfDrawing_.try_emplace(*drawing[i], FirstUse{level, i + 1, wordKeys[i]});
+            if (!freshDrawing && byDrawing->second.other != wordKeys[i])
+                fault("the picture " + name + " is the drawing of " +
+                      PictureName(byDrawing->second.level, byDrawing->second.picture) + ", which stands for " +
+                      byDrawing->second.other + ", not " + wordKeys[i]);
         }
     }
 
@@ -80,6 +85,7 @@ private:
     std::vector<LevelFault> faults_;
     std::unordered_map<std::string, std::int32_t> answers_;    // answer key -> first level
     std::unordered_map<std::string, FirstUse> drawingOfWord_;  // word key -> its first drawing
+    std::unordered_map<std::string, FirstUse> wordOfDrawing_;  // drawing -> its first word key
 };
 
 struct FileCheck {

@@ -1,7 +1,8 @@
 // Checks a level file for what a player would hit: missing records, levels that break the
 // board's rule (level_rule.h: letters, lengths, a tray that holds the answer, picture
 // words), answers that come twice, picture words that give the whole answer away, and the
-// pictures: missing, the same drawing twice in one level, or one word drawn two ways. Used by the mirabu-levels tool; file access is handed
+// pictures: missing, the same drawing twice in one level, one word drawn two ways, or one
+// drawing standing for two words. Used by the mirabu-levels tool; file access is handed
 // in, so the checks themselves are pure. The file is read one level at a time, so a file
 // of a million levels is checked in seconds without holding its tree.
 #pragma once

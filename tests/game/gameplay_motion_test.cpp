@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/director_fixture.h"
 #include "game/gameplay_fixture.h"
 
 namespace mirabu::gameplay_test {
@@ -192,3 +193,60 @@ TEST(GameplayMotion, RevealedLettersSitInALockedTile) {
 
 }  // namespace
 }  // namespace mirabu::gameplay_test
+
+namespace mirabu::director_test {
+namespace {
+
+TEST(FirstRunHelp, ANewPlayersFirstLevelSaysHowToPlayUntilTheFirstLetter) {
+    struct Case {
+        host::Platform platform;
+        const char* text;
+    };
+    const Case cases[] = {
+        {host::Platform::Android, "Tap the letters to spell\nthe word the two pictures make"},
+        {host::Platform::Desktop, "Tap the letters, or type them, to spell\nthe word the two pictures make"},
+    };
+    for (const Case& c : cases) {
+        DirectorHost h(1080, 1920, [&](fakes::FakeHost& f) { f.device.platformKind = c.platform; });
+        h.Seconds(1.0f);
+        h.director().GoToGamePlayScene(1);
+        h.Frames(1);
+        host::Node& help = h.Find("GamePlayScene/firstRunHelp");
+        ASSERT_TRUE(help.activeSelf());
+        EXPECT_EQ(help.find("helpText")->text()->text(), c.text);
+        EXPECT_FALSE(help.image()->raycastTarget()) << "it never takes a tap";
+        // Taps go through it: the board is open under it.
+        h.Type("c");
+        EXPECT_EQ(h.game().TypedText(), "C");
+        EXPECT_FALSE(help.activeSelf());
+        EXPECT_EQ(h.fake.prefs.getInt(GamePlayScene::kFirstRunHelpKey), 1);
+        h.KeyFrame({host::Key::Backspace}, {});
+        EXPECT_EQ(h.game().TypedText(), "");
+        EXPECT_FALSE(help.activeSelf()) << "an empty board again does not bring it back";
+        h.director().GoToMainMenuScene(true);
+        h.Frames(2);
+        h.director().GoToGamePlayScene(1);
+        h.Frames(1);
+        EXPECT_FALSE(help.activeSelf()) << "nor does the level entered again";
+    }
+}
+
+TEST(FirstRunHelp, NeverOnLaterLevelsOrForAPlayerWhoHasPlayed) {
+    {
+        DirectorHost later;
+        later.Seconds(1.0f);
+        later.fake.prefs.setInt("currentArcadeLevel", 2);
+        later.player().Setup(later.engine().services());
+        later.director().GoToGamePlayScene(1);
+        later.Frames(1);
+        EXPECT_FALSE(later.Find("GamePlayScene/firstRunHelp").activeSelf());
+    }
+    DirectorHost played(1080, 1920, [](fakes::FakeHost& f) { f.prefs.setInt(GamePlayScene::kFirstRunHelpKey, 1); });
+    played.Seconds(1.0f);
+    played.director().GoToGamePlayScene(1);
+    played.Frames(1);
+    EXPECT_FALSE(played.Find("GamePlayScene/firstRunHelp").activeSelf());
+}
+
+}  // namespace
+}  // namespace mirabu::director_test

@@ -146,6 +146,16 @@ TEST(GameplayPun, EveryShippedLevelShowsItsPunClearOfTheAnswerAndTheButtonInBoth
             s.clearedText->text()->setText(cleared);
             s.punText->setActive(true);
 
+            // In arcade mode the coins earned stand between the pun and Continue.
+            Ink earned;
+            if (!random) {
+                EXPECT_TRUE(s.earnedText->activeInHierarchy());
+                s.earnedText->setActive(false);
+                earned = Difference(all, Draw(target, root, width, height), width);
+                s.earnedText->setActive(true);
+                ASSERT_FALSE(earned.empty());
+            }
+
             const Ink pun = Difference(all, noPun, width);
             const Ink text = Difference(noPun, noText, width);
             ASSERT_FALSE(pun.empty());
@@ -154,6 +164,10 @@ TEST(GameplayPun, EveryShippedLevelShowsItsPunClearOfTheAnswerAndTheButtonInBoth
             const host::Rect button = s.continueButton->worldRect();
             const float buttonTop = float(height) / 2 - (button.cy + button.h / 2);
             EXPECT_LT(float(pun.bottom) + 4, buttonTop) << "and above Continue";
+            if (!random) {
+                EXPECT_GT(earned.top, pun.bottom + 4) << "the coins earned lie under the pun, not on it";
+                EXPECT_LT(float(earned.bottom) + 4, buttonTop) << "and above Continue";
+            }
             const host::Rect panel = s.endGameElement->worldRect();
             EXPECT_GT(float(pun.left), panel.cx - panel.w / 2 + float(width) / 2);
             EXPECT_LT(float(pun.right), panel.cx + panel.w / 2 + float(width) / 2);

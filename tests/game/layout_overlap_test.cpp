@@ -57,8 +57,10 @@ void Collect(const host::Node& n, const host::Node& root, const host::Rect& wind
         else if (img->raycastTarget() && !Inside(window, r))
             std::erase_if(out, [&](const Box& b) { return Inside(b.rect, r); });
     }
-    // A dialog's title banner counts as a picture: its close button must not cover it.
-    const bool picture = n.name() == "pictureBorder1" || n.name() == "pictureBorder2" || n.name() == "header";
+    // A dialog's title banner and the first-run help count as pictures: no button may
+    // cover them either.
+    const bool picture = n.name() == "pictureBorder1" || n.name() == "pictureBorder2" || n.name() == "header" ||
+                         n.name() == "firstRunHelp";
     if ((n.button() || picture) && r.w > 0.5f && r.h > 0.5f) out.push_back({PathOf(n, root), r});
     if (picture) return;
     for (auto& c : n.children()) Collect(*c, root, window, out);

@@ -184,7 +184,8 @@ TEST(LevelChecker, UsesTheBoardsRule) {
 }
 
 // The rules across levels: every answer once, two different drawings per level, no
-// picture word that is the whole answer, and one drawing for one word.
+// picture word that is the whole answer, one drawing for one word and one word for one
+// drawing.
 TEST(LevelChecker, RulesAcrossLevelsAndPictures) {
     const char* file = R"({"levels": [0,
         {"ans": "SUN-FLOWER", "avc": "SUNFLOWERXYZ", "words": ["SUN", "FLOWER"]},
@@ -192,14 +193,16 @@ TEST(LevelChecker, RulesAcrossLevelsAndPictures) {
         {"ans": "SUN HAT", "avc": "SUNHATXYZ", "words": ["SUN", "HAT"]},
         {"ans": "SUNHAT", "avc": "SUNHATXYZ", "words": ["SUN", "SUN-HAT"]},
         {"ans": "CAP", "avc": "CAPXYZ", "words": ["CAP", "P"]},
-        {"ans": "CUP", "avc": "CUPXYZ", "words": ["C", "UP"]}
+        {"ans": "CUP", "avc": "CUPXYZ", "words": ["C", "UP"]},
+        {"ans": "TOP HAT", "avc": "TOPHATXYZ", "words": ["TOP", "HAT"]}
     ]})";
-    // Drawings by name; level 3 draws SUN differently from level 1, level 6 shows one
-    // drawing twice, level 6's second picture is missing.
+    // Drawings by name: level 3 draws SUN differently from level 1, level 6 shows one
+    // drawing twice (for two words), level 7 draws TOP as level 5 drew CAP.
     const std::map<std::string, std::string> drawings = {
         {"mrb-lvl-1-1", "sun"},  {"mrb-lvl-1-2", "flower"}, {"mrb-lvl-2-1", "sun"}, {"mrb-lvl-2-2", "flower"},
         {"mrb-lvl-3-1", "sun2"}, {"mrb-lvl-3-2", "hat"},    {"mrb-lvl-4-1", "sun"}, {"mrb-lvl-4-2", "sunhat"},
         {"mrb-lvl-5-1", "cap"},  {"mrb-lvl-5-2", "p"},      {"mrb-lvl-6-1", "c"},   {"mrb-lvl-6-2", "c"},
+        {"mrb-lvl-7-1", "cap"},  {"mrb-lvl-7-2", "hat"},
     };
     auto identity = [&](const std::string& name) -> std::optional<std::string> {
         auto it = drawings.find(name);
@@ -215,6 +218,8 @@ TEST(LevelChecker, RulesAcrossLevelsAndPictures) {
         "level 4: the word of picture 2 is the whole answer",
         "level 5: the word of picture 1 is the whole answer",
         "level 6: pictures 1 and 2 are the same drawing",
+        "level 6: the picture mrb-lvl-6-2 is the drawing of mrb-lvl-6-1, which stands for C, not UP",
+        "level 7: the picture mrb-lvl-7-1 is the drawing of mrb-lvl-5-1, which stands for CAP, not TOP",
     };
     EXPECT_EQ(lines, expected);
 
@@ -231,7 +236,11 @@ TEST(LevelChecker, RulesAcrossLevelsAndPictures) {
     std::ostringstream out, err;
     EXPECT_EQ(RunLevelsCommand({"check", (dir / "Jsons" / "levels.json").string()}, DiskIo(), out, err), 1);
     EXPECT_EQ(out.str().find("level 2: pictures 1 and 2 are the same drawing\n"), 0u) << out.str();
-    EXPECT_NE(out.str().find("1 fault\n"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("level 2: the picture mrb-lvl-2-2 is the drawing of mrb-lvl-1-2, which stands for BOY, "
+                             "not HOOD\n"),
+              std::string::npos)
+        << out.str();
+    EXPECT_NE(out.str().find("2 faults\n"), std::string::npos) << out.str();
     LevelToolIo noListing = DiskIo();  // each picture asked for on its own
     noListing.listFiles = nullptr;
     std::ostringstream out1;

@@ -67,13 +67,18 @@ target_link_libraries(mirabu PRIVATE mirabu_json ${sdl_libs} idbfs.js)
 # The content the main menu needs comes in the page's data file; the level pictures stay
 # files beside the page, fetched when a level shows them.
 file(GLOB_RECURSE content_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*)
+file(GLOB late_files RELATIVE ${CMAKE_SOURCE_DIR}/content CONFIGURE_DEPENDS
+     ${CMAKE_SOURCE_DIR}/content/Pictures/*.svg ${CMAKE_SOURCE_DIR}/content/Pictures/*.png)
+list(JOIN late_files "\n" late_list)
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/late-content.txt CONTENT "${late_list}\n" @ONLY)
 target_link_options(mirabu PRIVATE ${web_link} -sFETCH=1
   -sEXPORTED_FUNCTIONS=_main,_mirabu_drive,_mirabu_store_loaded,_mirabu_store_synced
   -sEXPORTED_RUNTIME_METHODS=ccall
-  --preload-file ${CMAKE_SOURCE_DIR}/content@/content
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
+  "SHELL:--preload-file ${CMAKE_BINARY_DIR}/late-content.txt@/late-content.txt"
   "--exclude-file=*/content/Pictures/*")
 set_target_properties(mirabu PROPERTIES LINK_DEPENDS
-  "${CMAKE_SOURCE_DIR}/src/platform/web/shell.html;${content_files}")
+  "${CMAKE_SOURCE_DIR}/src/platform/web/shell.html;${content_files};${CMAKE_BINARY_DIR}/late-content.txt")
 add_custom_command(TARGET mirabu POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/content
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/content

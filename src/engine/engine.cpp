@@ -65,7 +65,7 @@ void AppendUtf8(std::string& out, char32_t c) {
 struct Engine::Impl {
     Impl(Backends b, std::string contentRoot, host::BehaviourRegistry reg)
         : backends(b),
-          resources(std::move(contentRoot)),
+          resources(std::move(contentRoot), b.lateContent),
           tweens(clock),
           registry(std::move(reg)),
           services{b.prefs, b.http, b.audio, b.input, b.device, b.activity, b.analytics, b.hostAds,

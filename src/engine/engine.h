@@ -13,6 +13,8 @@
 
 namespace mirabu::engine {
 
+class LateContent;
+
 // A pointer (mouse or finger) event in window pixels, origin at the top-left corner.
 struct PointerEvent {
     enum class Type { Down, Up };
@@ -36,6 +38,8 @@ struct Backends {
     host::Log& log;
     // Drawing and handing over pictures to share; nullptr = the host cannot (every call fails).
     host::Share* share = nullptr;
+    // Content that arrives after the start (the page's level pictures); null: none.
+    LateContent* lateContent = nullptr;
 };
 
 struct FrameStats {

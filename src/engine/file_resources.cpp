@@ -129,7 +129,8 @@ bool SafeResourceName(std::string_view name) {
     return true;
 }
 
-FileResources::FileResources(std::string contentRoot) : root_(std::move(contentRoot)) {
+FileResources::FileResources(std::string contentRoot, LateContent* late)
+    : root_(std::move(contentRoot)), lateContent_(late) {
     while (root_.size() > 1 && root_.back() == '/') root_.pop_back();
 }
 
@@ -151,15 +152,20 @@ host::TextureId FileResources::loadTexture(std::string_view name) {
     info.name = std::string(name);
     // The natural size is read from the file when first asked for (texture()): templates
     // load every image they name, most of which the first screens never show.
+    std::string late;
     if (IsFile(base + ".svg")) {
         info.path = base + ".svg";
     } else if (IsFile(base + ".png")) {
         info.path = base + ".png";
+    } else if (lateContent_ && lateContent_->fetch(std::string(name) + ".svg")) {
+        info.path = base + ".svg";
+        late = std::string(name) + ".svg";
     } else {
         return 0;
     }
     textures_.push_back(std::move(info));
     sized_.push_back(false);
+    late_.push_back(std::move(late));
     host::TextureId id = host::TextureId(textures_.size());
     byName_.emplace(std::string(name), id);
     return id;
@@ -168,7 +174,8 @@ host::TextureId FileResources::loadTexture(std::string_view name) {
 const host::TextureInfo* FileResources::texture(host::TextureId id) const {
     if (id == 0 || id > textures_.size()) return nullptr;
     host::TextureInfo& info = textures_[id - 1];
-    if (!sized_[id - 1]) {
+    // A file on its way has no size yet; it is read once the file is there.
+    if (!sized_[id - 1] && textureReady(id)) {
         sized_[id - 1] = true;
         const bool svg = info.path.size() > 4 && info.path.compare(info.path.size() - 4, 4, ".svg") == 0;
         // An SVG's size sits in the root tag; a few kilobytes reach it even after a long prologue.
@@ -178,6 +185,15 @@ const host::TextureInfo* FileResources::texture(host::TextureId id) const {
         info.height = size.height;
     }
     return &info;
+}
+
+bool FileResources::textureReady(host::TextureId id) const {
+    if (id == 0 || id > textures_.size()) return false;
+    std::string& late = late_[id - 1];
+    if (late.empty()) return true;
+    if (!lateContent_->arrived(late)) return false;
+    late.clear();
+    return true;
 }
 
 host::SpriteId FileResources::createSprite(host::TextureId texture) {

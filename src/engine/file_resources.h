@@ -18,13 +18,26 @@ struct ImageSize {
 ImageSize SvgSize(std::string_view svgText);
 ImageSize PngSize(std::string_view fileStart);
 
+// Content files that a host brings in after the start (the page fetches each level
+// picture when it is first asked for). Paths are relative to the content folder.
+class LateContent {
+public:
+    virtual ~LateContent() = default;
+    // True for a file that is not there yet but will be: its fetch starts now.
+    virtual bool fetch(const std::string& path) = 0;
+    // The file has arrived in the content folder.
+    virtual bool arrived(const std::string& path) const = 0;
+};
+
 class FileResources final : public host::Resources {
 public:
-    explicit FileResources(std::string contentRoot);
+    // `late` is borrowed and may be null (everything is on disk from the start).
+    explicit FileResources(std::string contentRoot, LateContent* late = nullptr);
 
     std::optional<std::string> loadText(std::string_view name) override;
     host::TextureId loadTexture(std::string_view name) override;
     const host::TextureInfo* texture(host::TextureId id) const override;
+    bool textureReady(host::TextureId id) const override;
     host::SpriteId createSprite(host::TextureId texture) override;
     void releaseSprite(host::SpriteId sprite) override;
     host::TextureId spriteTexture(host::SpriteId sprite) const override;
@@ -37,6 +50,8 @@ private:
     // TextureId = index + 1. Sizes are filled in on the first texture() call, hence mutable.
     mutable std::vector<host::TextureInfo> textures_;
     mutable std::vector<bool> sized_;  // parallel to textures_: the size was read
+    mutable std::vector<std::string> late_;  // parallel: the relative path still on its way, or ""
+    LateContent* lateContent_;  // borrowed, may be null
     std::map<std::string, host::TextureId, std::less<>> byName_;
     std::map<host::SpriteId, host::TextureId> sprites_;
     host::SpriteId nextSprite_ = 0;

@@ -27,6 +27,9 @@ public:
     // Loads (once, then cached) the texture of that name; 0 when there is none.
     virtual TextureId loadTexture(std::string_view name) = 0;
     virtual const TextureInfo* texture(TextureId id) const = 0;
+    // False while the texture's file is still on its way (a host that fetches content when
+    // it is first asked for): it is drawn once it has arrived.
+    virtual bool textureReady(TextureId id) const { return id != 0; }
     // A sprite over the whole texture. Sprites are counted so that code which must release
     // what it no longer shows can be checked.
     virtual SpriteId createSprite(TextureId texture) = 0;

@@ -658,7 +658,8 @@ struct Renderer::Impl {
         if (sprite) {
             const host::TextureId tex = resources.spriteTexture(sprite);
             const host::TextureInfo* info = tex ? resources.texture(tex) : nullptr;
-            if (!info) return;
+            // A file still on its way shows once it has arrived (nothing of it is cached).
+            if (!info || !resources.textureReady(tex)) return;
             const std::string path = resolvePath(info->path);
             if (img.preserveAspect()) {
                 const auto [nw, nh] = naturalSize(*info, path);

@@ -20,6 +20,7 @@
 #include "platform/render/picture_share.h"
 #include "platform/render/renderer.h"
 #include "platform/sdl/sdl_audio.h"
+#include "platform/web/page_content.h"
 #include "platform/web/web_http.h"
 #include "platform/web/web_prefs.h"
 #include "shell/game_config.h"
@@ -178,7 +179,9 @@ struct WebHost::Game {
                                 owner.options_.seed}),
           // Events stay in the page (and reach the driver); no file grows in IndexedDB.
           analytics(owner.options_.dataDir, &log, AnalyticsSettings{true, false}),
-          ads(AdSettings::Parse(owner.options_.ads).value_or(AdSettings{}), &log) {
+          ads(AdSettings::Parse(owner.options_.ads).value_or(AdSettings{}), &log),
+          // The level pictures lie beside the page and come when a level first shows them.
+          content(owner.options_.contentRoot, "content/", "/late-content.txt", &log) {
         device.setScreenSize([&owner] { return std::pair{owner.pixelW_, owner.pixelH_}; });
         device.setClock(&DeviceServices::SystemClockMillis);
         device.setUrlOpener([&owner, this](const std::string& url) {
@@ -200,7 +203,7 @@ struct WebHost::Game {
             },
             {}});
         engine = std::make_unique<engine::Engine>(
-            engine::Backends{prefs, http, audio, input, device, activity, analytics, ads, ads, log, &share},
+            engine::Backends{prefs, http, audio, input, device, activity, analytics, ads, ads, log, &share, &content},
             owner.options_.contentRoot, GameRun::Behaviours());
         ads.attachScene(&engine->scene(), &device);
         renderer = std::make_unique<render::Renderer>(sdl, engine->scene().resources());
@@ -225,6 +228,7 @@ struct WebHost::Game {
     DeviceServices device;
     AnalyticsLog analytics;
     AdSimulation ads;
+    PageContent content;
     PageShare share;
     std::unique_ptr<engine::Engine> engine;
     std::unique_ptr<render::Renderer> renderer;
@@ -386,6 +390,7 @@ void WebHost::frame() {
     if (!g.renderer->stats().unchanged) SDL_RenderPresent(window_->sdl);
     if (++frames_ == 1) mirabu_js_first_frame();
     g.audio.update();
+    g.content.poll(now);
     g.http.poll();  // results that came in since the engine polled are moved at once
 
     if (running_ != 0) {

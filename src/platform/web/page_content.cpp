@@ -1,0 +1,106 @@
+#include "platform/web/page_content.h"
+
+#include <emscripten.h>
+#include <emscripten/fetch.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "host/log.h"
+
+namespace mirabu::platform {
+
+namespace {
+
+constexpr int kMaxTries = 4;
+constexpr double kRetryMs = 2000;
+
+struct Done {
+    PageContent* owner;
+    std::string path;
+};
+
+// See web_http.cpp: the browser's request must be stopped before the fetch is closed.
+void Abort(emscripten_fetch_t* f) {
+    // clang-format off
+    EM_ASM({ var x = Fetch.xhrs[$0 - 1]; if (x) x.abort(); }, f->id);
+    // clang-format on
+    emscripten_fetch_close(f);
+}
+
+}  // namespace
+
+struct PageContent::Transfer {
+    static void Success(emscripten_fetch_t* f) { Finish(f, f->status >= 200 && f->status < 300); }
+    static void Error(emscripten_fetch_t* f) { Finish(f, false); }
+
+    static void Finish(emscripten_fetch_t* f, bool ok) {
+        std::unique_ptr<Done> done(static_cast<Done*>(f->userData));
+        PageContent& c = *done->owner;
+        c.running_.erase(done->path);
+        if (ok) {
+            const std::filesystem::path file = std::filesystem::path(c.root_) / done->path;
+            std::error_code ec;
+            std::filesystem::create_directories(file.parent_path(), ec);
+            std::ofstream out(file, std::ios::binary);
+            out.write(f->data, std::streamsize(f->numBytes));
+            ok = bool(out);
+        }
+        if (ok) {
+            c.arrived_.insert(done->path);
+        } else {
+            if (c.log_) c.log_->line("content: fetching " + done->path + " failed (HTTP " + std::to_string(f->status) + ")");
+            c.retryAt_[done->path] = emscripten_get_now() + kRetryMs;
+        }
+        emscripten_fetch_close(f);
+    }
+};
+
+PageContent::PageContent(std::string contentRoot, std::string baseUrl, const std::string& listFile, host::Log* log)
+    : root_(std::move(contentRoot)), baseUrl_(std::move(baseUrl)), log_(log) {
+    std::ifstream in(listFile);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && engine::SafeResourceName(line)) known_.insert(line);
+}
+
+PageContent::~PageContent() {
+    for (auto& [path, f] : running_) {
+        delete static_cast<Done*>(f->userData);
+        Abort(f);
+    }
+}
+
+bool PageContent::fetch(const std::string& path) {
+    if (!known_.count(path)) return false;
+    if (!arrived_.count(path) && !running_.count(path)) start(path);
+    return true;
+}
+
+void PageContent::start(const std::string& path) {
+    ++tries_[path];
+    retryAt_.erase(path);
+    emscripten_fetch_attr_t attr;
+    emscripten_fetch_attr_init(&attr);
+    std::strcpy(attr.requestMethod, "GET");
+    attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
+    attr.timeoutMSecs = 30'000;
+    attr.onsuccess = &Transfer::Success;
+    attr.onerror = &Transfer::Error;
+    attr.userData = new Done{this, path};
+    const std::string url = baseUrl_ + path;
+    if (emscripten_fetch_t* f = emscripten_fetch(&attr, url.c_str())) running_[path] = f;
+    else delete static_cast<Done*>(attr.userData);
+}
+
+void PageContent::poll(double nowMs) {
+    for (auto it = retryAt_.begin(); it != retryAt_.end();) {
+        const std::string path = it->first;
+        const bool due = nowMs >= it->second;
+        ++it;
+        if (due && tries_[path] < kMaxTries) start(path);
+    }
+}
+
+}  // namespace mirabu::platform

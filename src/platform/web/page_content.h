@@ -1,0 +1,52 @@
+// The content that the page fetches when the game first asks for it, rather than packing
+// it into the page's start-up download: the level pictures. The build lists them in the
+// page's files (one path under the content folder a line); each is fetched from beside the
+// page into the content folder, and shows from the frame after it arrives.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "engine/file_resources.h"
+
+struct emscripten_fetch_t;
+
+namespace mirabu::host {
+class Log;
+}
+
+namespace mirabu::platform {
+
+class PageContent final : public engine::LateContent {
+public:
+    // `listFile` names the fetchable paths; `baseUrl` is where they lie relative to the page
+    // ("content/"). `log` is borrowed, may be null.
+    PageContent(std::string contentRoot, std::string baseUrl, const std::string& listFile, host::Log* log);
+    ~PageContent() override;
+    PageContent(const PageContent&) = delete;
+    PageContent& operator=(const PageContent&) = delete;
+
+    bool fetch(const std::string& path) override;
+    bool arrived(const std::string& path) const override { return arrived_.count(path) != 0; }
+
+    // Once a frame: a fetch that failed is tried again after a pause, a few times.
+    void poll(double nowMs);
+    int known() const { return int(known_.size()); }
+
+    struct Transfer;  // public for the fetch callbacks
+
+private:
+    void start(const std::string& path);
+
+    std::string root_;
+    std::string baseUrl_;
+    host::Log* log_;
+    std::set<std::string> known_;
+    std::set<std::string> arrived_;
+    std::map<std::string, emscripten_fetch_t*> running_;  // owned fetches by path
+    std::map<std::string, int> tries_;
+    std::map<std::string, double> retryAt_;  // failed paths and when to try again
+};
+
+}  // namespace mirabu::platform

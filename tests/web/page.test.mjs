@@ -1,0 +1,151 @@
+// The page in a real browser (Debian's chromium, headless): a phone-sized touch screen
+// plays level 1 through window.mirabu.drive and a real touch, a reload finds the progress
+// kept, and the main menu and a level are real pictures. Needs build-web/ (./web.sh
+// --build-only); MIRABU_WEB_SHOTS names a folder for the screenshots.
+import {after, before, test} from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import {fileURLToPath} from 'node:url';
+import {drive, gzipSize, landscape, launch, open, phone, pictureStats, readPng, serve} from './page_lib.mjs';
+
+const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const build = process.env.MIRABU_WEB_BUILD || path.join(repo, 'build-web');
+const shots = process.env.MIRABU_WEB_SHOTS || path.join(build, 'shots');
+const levels = JSON.parse(fs.readFileSync(path.join(repo, 'content/Jsons/levels.json'), 'utf8')).levels;
+
+let server, browser;
+before(async () => {
+  fs.mkdirSync(shots, {recursive: true});
+  server = await serve(build);
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+function find(node, name) {
+  if (node.name === name) return node;
+  for (const c of node.children) {
+    const hit = find(c, name);
+    if (hit) return hit;
+  }
+  return null;
+}
+
+// A screenshot that shows something: many colours, no colour covering nearly all of it.
+async function shoot(page, name) {
+  const file = path.join(shots, name + '.png');
+  await page.screenshot({path: file});
+  const png = readPng(fs.readFileSync(file));
+  const stats = pictureStats(png);
+  const vp = page.viewport();
+  assert.equal(png.width, vp.width * vp.deviceScaleFactor, name + ': drawn at the device pixel ratio');
+  assert.ok(stats.colours > 200 && stats.topShare < 0.5, `${name} is not a real picture: ${JSON.stringify(stats)}`);
+  return stats;
+}
+
+// The letters of the level's answer, tapped on the board's tiles through the driver.
+async function spell(page, answer) {
+  const screen = (await drive(page, 'dump GamePlayScene')).dump;
+  const tray = find(screen, 'characterTray').children.filter(c => c.name === 'CharacterButton');
+  const used = new Set();
+  for (const ch of answer) {
+    const k = tray.findIndex((b, i) => !used.has(i) && find(b, 'background').active &&
+                                       find(b, 'characterText').text.toUpperCase() === ch);
+    assert.ok(k >= 0, `no free tile for ${ch} of ${answer}`);
+    used.add(k);
+    assert.deepEqual(await drive(page, `tap GamePlayScene/characterTray/CharacterButton[${k}]/background`), {ok: true});
+  }
+}
+
+// The window point (CSS pixels) at the centre of a node, from its world position.
+async function centre(page, nodePath) {
+  const node = (await drive(page, 'dump ' + nodePath)).dump;
+  const vp = page.viewport();
+  return {x: vp.width / 2 + node.world[0] / vp.deviceScaleFactor, y: vp.height / 2 - node.world[1] / vp.deviceScaleFactor};
+}
+
+test('what the main menu needs stays under 2.5 MB gzipped, without the level pictures', () => {
+  const files = ['index.html', 'index.js', 'index.wasm', 'index.data'];
+  const total = files.reduce((sum, f) => sum + gzipSize(path.join(build, f)), 0);
+  assert.ok(total < 2.5e6, `${total} bytes gzipped`);
+  const js = fs.readFileSync(path.join(build, 'index.js'), 'utf8');
+  assert.ok(!js.includes('mrb-lvl-'), 'no level picture is packed into the page');
+  assert.ok(fs.existsSync(path.join(build, 'content/Pictures/mrb-lvl-1-1.svg')), 'the pictures lie beside the page');
+});
+
+test('a phone plays level 1 by touch and through the driver, and a reload keeps the progress', async () => {
+  const context = await browser.createBrowserContext();
+  const first = server.requests.length;
+  const page = await open(browser, server.url + 'index.html?seed=7', phone, context);
+  assert.deepEqual(await drive(page, 'wait 1'), {ok: true});
+  assert.equal((await drive(page, 'dump MainMenuScene/playButton')).dump.shown, true);
+  await shoot(page, 'web-main-menu-portrait');
+  assert.ok(!server.requests.slice(first).some(p => p.includes('/Pictures/')), 'no level picture before a level');
+
+  // A real touch on Play: the browser's touch events through SDL into the engine.
+  const play = await centre(page, 'MainMenuScene/playButton');
+  await page.touchscreen.tap(play.x, play.y);
+  await drive(page, 'wait 1.5');
+  const title = (await drive(page, 'dump TopBar/gameNameText')).dump;
+  const titleText = title.text || find(title, 'label')?.text || '';
+  assert.match(titleText, /Level 1\b/);
+  assert.ok((await drive(page, 'sounds')).sounds.some(s => s.clip.startsWith('sounds/')), 'the tap played a sound');
+
+  // The level's pictures are fetched when the level shows them, and only those.
+  const pictures = server.requests.slice(first).filter(p => p.includes('/Pictures/'));
+  assert.deepEqual(pictures.sort(), ['/content/Pictures/mrb-lvl-1-1.svg', '/content/Pictures/mrb-lvl-1-2.svg']);
+  await shoot(page, 'web-level-portrait');
+
+  const gold = (await drive(page, 'prefs')).prefs.gold;
+  await spell(page, levels[1].ans.replace(/[ |-]/g, ''));
+  await drive(page, 'wait 3');
+  await shoot(page, 'web-level-won-portrait');
+  const won = (await drive(page, 'prefs')).prefs;
+  assert.equal(won.gold, gold + 4, 'a won arcade level pays 4 coins');
+  assert.deepEqual(await drive(page, 'tap GamePlayScene/endGameElement/continueButton'), {ok: true});
+  await drive(page, 'wait 2');
+  const events = (await drive(page, 'events')).events.map(e => e.name);
+  assert.ok(events.length > 0, 'analytics events reach the driver');
+  await shoot(page, 'web-level-2-portrait');
+
+  // The driver's replies are the headless driver's, errors included.
+  const fault = await drive(page, 'tap noSuchButton');
+  assert.equal(fault.error, "tap: no 'noSuchButton' under the root");
+  assert.ok(Number.isInteger(fault.line) && fault.line > 1, 'lines count from the page\'s first command');
+  assert.equal(await drive(page, '# a comment'), null);
+  assert.deepEqual(await drive(page, 'setpref int webTest 5'), {ok: true}, 'answered once in IndexedDB');
+
+  // The reload: a new page on the same storage, the store read back from IndexedDB.
+  const kept = (await drive(page, 'prefs')).prefs;
+  await page.close();
+  const again = await open(browser, server.url + 'index.html?seed=7', phone, context);
+  const back = (await drive(again, 'prefs')).prefs;
+  assert.equal(back.webTest, 5);
+  assert.equal(back.gold, kept.gold);
+  assert.deepEqual(back, kept, 'the whole store came back');
+  await drive(again, 'wait 1');
+  await drive(again, 'tap MainMenuScene/playButton');
+  await drive(again, 'wait 1.5');
+  const next = (await drive(again, 'dump TopBar/gameNameText')).dump;
+  assert.match(next.text || find(next, 'label')?.text || '', /Level 2\b/);
+  await context.close();
+});
+
+test('a turned phone draws the menu and a level across the wider screen', async () => {
+  const page = await open(browser, server.url + 'index.html?seed=7', landscape);
+  await drive(page, 'wait 1');
+  await shoot(page, 'web-main-menu-landscape');
+  await drive(page, 'tap MainMenuScene/playButton');
+  await drive(page, 'wait 1.5');
+  const stats = await shoot(page, 'web-level-landscape');
+  assert.ok(stats.colours > 200);
+  // Turning back: the canvas follows the viewport at the pixel ratio.
+  await page.setViewport(phone);
+  await drive(page, 'frames 3');
+  const size = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+  assert.deepEqual(size, [phone.width * 2, phone.height * 2]);
+  await page.browserContext().close();
+});

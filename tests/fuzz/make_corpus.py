@@ -42,10 +42,13 @@ write("levels_fuzz", "fixture", fixture)
 write("levels_fuzz", "faults", json.dumps({"levels": [{}, {"ans": "ab", "avc": "AB", "words": ["A"]},
                                                       {"ans": "", "avc": "", "words": ["", ""]}, 7]}))
 
-# Store reader.
-write("prefs_fuzz", "store", store)
-write("prefs_fuzz", "empty", '{"ints":{},"strings":{}}')
-write("prefs_fuzz", "wrong-type", '{"ints":{"gold":"880"},"strings":{"dbMode":"mobile"}}')
+# Store reader: the backup (up to a "\\n"), then the store; the last byte says whether the
+# backup is written at all (odd: yes).
+older = store.replace("880", "876").replace("21", "20")
+write("prefs_fuzz", "store", store + "\x00")
+write("prefs_fuzz", "empty", '{"ints":{},"strings":{}}' + "\x00")
+write("prefs_fuzz", "wrong-type", older + "\\n" + '{"ints":{"gold":"880"},"strings":{"dbMode":"mobile"}}' + "\x01")
+write("prefs_fuzz", "cut-short", older + "\\n" + store[:70] + "\x01")
 
 # Sibling promotion: reply, then the draw (4 bytes) and the variant (last byte, odd = Amazon).
 write("promotion_fuzz", "google", gog.encode() + b"\x00\x00\x00\x05" + b"\x00")

@@ -1,5 +1,8 @@
-// The store reader on any file content: loading never crashes or hangs, a damaged file is
-// moved aside, and whatever was read survives a flush and a second load unchanged.
+// The store reader on any file content, with or without a backup beside it: loading never
+// crashes or hangs, and whatever was read (or recovered) survives a flush and a second load
+// unchanged.
+#include <fuzzer/FuzzedDataProvider.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -43,12 +46,15 @@ void Empty(const fs::path& dir) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzedDataProvider in(data, size);
+    const bool withBackup = in.ConsumeBool();
+    const std::string backup = in.ConsumeRandomLengthString(4096);
+    const std::string store = in.ConsumeRemainingBytesAsString();
+
     const fs::path& dir = DataDir();
     Empty(dir);
-    {
-        std::ofstream out(dir / "prefs.json", std::ios::binary);
-        out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
-    }
+    std::ofstream(dir / "prefs.json", std::ios::binary) << store;
+    if (withBackup) std::ofstream(dir / "prefs.json.bak", std::ios::binary) << backup;
     QuietLog log;
     std::string first;
     {
@@ -57,6 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)prefs.getInt("gold", 800);
         (void)prefs.getString("dbMode");
         (void)prefs.hasKey("currentArcadeLevel");
+        (void)prefs.recovery();
         if (!prefs.flush()) std::abort();  // a folder of our own on a healthy disk
     }
     mirabu::platform::FilePrefs again(dir.string(), &log);

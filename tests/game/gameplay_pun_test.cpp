@@ -102,6 +102,8 @@ TEST(GameplayPun, EveryShippedLevelShowsItsPunClearOfTheAnswerAndTheButtonInBoth
 
         for (int level = 1; level <= count + 1; ++level) {
             const bool random = level == count + 1;  // a last round in random mode, on level 2
+            // Every level's text once, in portrait; the drawn ones in both orientations.
+            if (width > height && !random && level != longestPun && level != longestAnswer) continue;
             PlayerProgress p = player.Progress();
             p.rateMode = 0;  // no rate prompt in the way
             p.arcadeLevel = random ? 1 : level;

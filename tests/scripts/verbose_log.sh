@@ -26,7 +26,9 @@ logs = {m: json.loads(open(f"{work}/{m}.out").read().splitlines()[-1])["log"] fo
 # What the log holds depends on when the refused connections are noticed (wall time),
 # so each run is compared with itself only.
 assert logs["quiet"] and logs["verbose"], logs
+# The run goes on after `log` answers (a refused connection noticed later is still
+# logged before the exit), so the terminal starts with what `log` answered.
 err = open(f"{work}/verbose.err").read().splitlines()
-assert err == logs["verbose"], (err, logs["verbose"])
+assert err[:len(logs["verbose"])] == logs["verbose"], (err, logs["verbose"])
 PY
 echo "ok"

@@ -2,6 +2,8 @@
 # Screenshots for reviewing the look, through the headless driver:
 #   game-*.png    the game itself (main menu, board, a wrong answer) on a 1080 x 1920
 #                 phone in portrait and on 1920 x 1080 in landscape;
+#   gameplay-*.png, boosters-dialog-*.png, dialogs-settings-portrait.png
+#                 the pictures at the top of the README, from the tour (tour.py);
 #   NAME.png      each small template (slot, tile, coin, star burst) shown alone on the
 #                 1242 x 2208 reference screen. Screens are left out: alone, nobody lays
 #                 them out.
@@ -21,6 +23,21 @@ shoot_game() {  # orientation width height
 }
 shoot_game portrait 1080 1920
 shoot_game landscape 1920 1080
+
+# The pictures at the top of the README, from the player's tour at full size.
+tour=$(mktemp -d)
+python3 "$here/tour.py" "$bin" "$root/content" "$tour" 1080x1920 portrait
+python3 "$here/tour.py" "$bin" "$root/content" "$tour" 1920x1080 landscape
+for o in portrait landscape; do
+    cp "$tour/tour-$o-level.png" "$here/gameplay-$o-play.png"
+    cp "$tour/tour-$o-wrong.png" "$here/gameplay-$o-wrong.png"
+    cp "$tour/tour-$o-won.png" "$here/gameplay-$o-won.png"
+    cp "$tour/tour-$o-zoom.png" "$here/gameplay-$o-zoom.png"
+    cp "$tour/tour-$o-dialog-boosters.png" "$here/boosters-dialog-$o.png"
+done
+cp "$tour/tour-portrait-dialog-settings.png" "$here/dialogs-settings-portrait.png"
+rm -rf "$tour"
+echo "README pictures"
 
 for name in AnswerSlot CharacterButton CoinSymbol StarsYellow; do
     [ -f "$root/content/templates/$name.json" ] || continue

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Plays through the game headless and photographs each state a player meets: the level,
-a wrong answer, the hints dialog, a reveal, the won panel, an ad break and each dialog,
+an enlarged picture, a wrong answer, the hints dialog, a reveal, the won panel, an ad break and each dialog,
 on one window size.
 
     tour.py MIRABU_BINARY CONTENT_DIR OUT_DIR WIDTHxHEIGHT TAG
@@ -52,6 +52,11 @@ def main():
         g.cmd("tap playButton")
         g.cmd("frames 60")
         g.shot("level")
+        g.cmd("tap picture1")
+        g.cmd("frames 30")
+        g.shot("zoom")
+        g.cmd("tap picture1")
+        g.cmd("frames 30")
         # Level 1 is COWBOY; these are six of its spare letters.
         g.cmd("type cewsrp")
         g.cmd("frames 40")

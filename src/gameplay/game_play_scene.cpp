@@ -546,7 +546,8 @@ void GamePlayScene::UpdateFirstRunHelp() {
     // A new player's first board says how it works, until the first letter goes in.
     const bool show = currentGameMode == 1 && currentLevel == 1 && host().prefs.getInt(kFirstRunHelpKey) != 1 &&
                       TypedText().empty();
-    firstRunHelp->setActive(show);
+    firstRunHelpWanted_ = show;
+    firstRunHelp->setActive(show && zoomMode == 0);
     if (!show) return;
     const bool desktop = host().device.platform() == host::Platform::Desktop;
     SetText(firstRunHelp->find("helpText"), desktop ? "Tap the letters, or type them, to spell\nthe word the two pictures make"
@@ -565,7 +566,8 @@ void GamePlayScene::UpdateFirstRunHelp() {
 }
 
 void GamePlayScene::DismissFirstRunHelp() {
-    if (!firstRunHelp->activeSelf()) return;
+    if (!firstRunHelpWanted_) return;
+    firstRunHelpWanted_ = false;
     firstRunHelp->setActive(false);
     host().prefs.setInt(kFirstRunHelpKey, 1);
     host().prefs.flush();
@@ -1276,6 +1278,7 @@ void GamePlayScene::UpdateSize() {
         const float below = GlobalState::IsVertical ? shuffleButton->localPosition().y + 0.5f * shuffleButton->size().y * MR
                                                     : answerTray->localPosition().y + 0.5f * answerTray->size().y * s;
         firstRunHelp->setLocalScale(Uniform(GlobalState::IsVertical ? MR : s));
+        firstRunHelp->setActive(firstRunHelpWanted_ && zoomMode == 0);  // never over an enlarged picture
         firstRunHelp->setLocalPosition({0, 0.5f * (pictureBottom + below), 0});
     }
 

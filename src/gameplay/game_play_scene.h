@@ -220,7 +220,8 @@ private:
     // A confirmed reveal waits to be applied: a second press on confirm must not pay again.
     bool revealPending_ = false;
     BoardMotion motion_;
-    bool wrongShown_ = false;  // the wrong mark is up and the row has shaken for this answer
+    bool wrongShown_ = false;
+    bool firstRunHelpWanted_ = false;  // the help is due on this board (hidden while a picture is enlarged)  // the wrong mark is up and the row has shaken for this answer
     bool unplayable_ = false;
 };
 

@@ -215,6 +215,10 @@ TEST(FirstRunHelp, ANewPlayersFirstLevelSaysHowToPlayUntilTheFirstLetter) {
         ASSERT_TRUE(help.activeSelf());
         EXPECT_EQ(help.find("helpText")->text()->text(), c.text);
         EXPECT_FALSE(help.image()->raycastTarget()) << "it never takes a tap";
+        h.game().OnPicture1Pressed();
+        EXPECT_FALSE(help.activeSelf()) << "never over an enlarged picture";
+        h.game().OnPicture1Pressed();
+        EXPECT_TRUE(help.activeSelf());
         // Taps go through it: the board is open under it.
         h.Type("c");
         EXPECT_EQ(h.game().TypedText(), "C");

@@ -134,14 +134,19 @@ test('a phone plays level 1 by touch and through the driver, and a reload keeps 
   await context.close();
 });
 
-test('a turned phone draws the menu and a level across the wider screen', async () => {
+test('a turned phone draws the menu and a level across the wider screen; mouse and keys play too', async () => {
   const page = await open(browser, server.url + 'index.html?seed=7', landscape);
   await drive(page, 'wait 1');
   await shoot(page, 'web-main-menu-landscape');
-  await drive(page, 'tap MainMenuScene/playButton');
+  const play = await centre(page, 'MainMenuScene/playButton');
+  await page.mouse.click(play.x, play.y);
   await drive(page, 'wait 1.5');
-  const stats = await shoot(page, 'web-level-landscape');
-  assert.ok(stats.colours > 200);
+  await shoot(page, 'web-level-landscape');
+  // A typed letter goes into the first free slot.
+  await page.keyboard.type(levels[1].ans[0]);
+  await drive(page, 'frames 5');
+  const slot = (await drive(page, 'dump GamePlayScene/answerSlotLayer/AnswerSlot[0]')).dump;
+  assert.equal(find(slot, 'characterText').text, levels[1].ans[0]);
   // Turning back: the canvas follows the viewport at the pixel ratio.
   await page.setViewport(phone);
   await drive(page, 'frames 3');

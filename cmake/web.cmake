@@ -46,6 +46,12 @@ endforeach()
 list(APPEND web_srcs ${CMAKE_SOURCE_DIR}/src/platform/headless/driver.cpp
      ${CMAKE_SOURCE_DIR}/src/platform/sdl/sdl_audio.cpp)
 
+# The renderer neither throws nor catches: without exception support its calls are plain
+# calls (with this emscripten's exceptions every call that could unwind goes through a
+# JavaScript trampoline), which halves the time of the first frame.
+file(GLOB render_srcs ${CMAKE_SOURCE_DIR}/src/platform/render/*.cpp)
+set_source_files_properties(${render_srcs} PROPERTIES COMPILE_OPTIONS "-fignore-exceptions")
+
 set(sdl_libs SDL2::SDL2-static SDL2_image::SDL2_image-static SDL2_ttf::SDL2_ttf-static
     SDL2_mixer::SDL2_mixer-static)
 
@@ -72,13 +78,14 @@ file(GLOB late_files RELATIVE ${CMAKE_SOURCE_DIR}/content CONFIGURE_DEPENDS
 list(JOIN late_files "\n" late_list)
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/late-content.txt CONTENT "${late_list}\n" @ONLY)
 target_link_options(mirabu PRIVATE ${web_link} -sFETCH=1
-  -sEXPORTED_FUNCTIONS=_main,_mirabu_drive,_mirabu_store_loaded,_mirabu_store_synced
+  -sEXPORTED_FUNCTIONS=_main,_mirabu_drive,_mirabu_store_synced
+  --pre-js ${CMAKE_SOURCE_DIR}/src/platform/web/pre.js
   -sEXPORTED_RUNTIME_METHODS=ccall
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
   "SHELL:--preload-file ${CMAKE_BINARY_DIR}/late-content.txt@/late-content.txt"
   "--exclude-file=*/content/Pictures/*")
 set_target_properties(mirabu PROPERTIES LINK_DEPENDS
-  "${CMAKE_SOURCE_DIR}/src/platform/web/shell.html;${content_files};${CMAKE_BINARY_DIR}/late-content.txt")
+  "${CMAKE_SOURCE_DIR}/src/platform/web/shell.html;${CMAKE_SOURCE_DIR}/src/platform/web/pre.js;${content_files};${CMAKE_BINARY_DIR}/late-content.txt")
 add_custom_command(TARGET mirabu POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/content
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/content

@@ -1,6 +1,7 @@
 // The page in a real browser (Debian's chromium, headless): a phone-sized touch screen
 // plays level 1 through window.mirabu.drive and a real touch, a reload finds the progress
-// kept, and the main menu and a level are real pictures. Needs build-web/ (./web.sh
+// kept, the main menu and a level are real pictures, and asking friends downloads the
+// level's picture. Needs build-web/ (./web.sh
 // --build-only); MIRABU_WEB_SHOTS names a folder for the screenshots.
 import {after, before, test} from 'node:test';
 import assert from 'node:assert/strict';
@@ -147,5 +148,36 @@ test('a turned phone draws the menu and a level across the wider screen', async 
   await drive(page, 'frames 3');
   const size = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
   assert.deepEqual(size, [phone.width * 2, phone.height * 2]);
+  await page.browserContext().close();
+});
+
+test('asking friends downloads the picture of the level, a real PNG, and says where it went', async () => {
+  const page = await open(browser, server.url + 'index.html?seed=7', phone);
+  // Catch the page's download link instead of letting the browser save the file.
+  await page.evaluate(() => {
+    window.mirabuDownloads = [];
+    const click = HTMLAnchorElement.prototype.click;
+    HTMLAnchorElement.prototype.click = function() {
+      if (!this.download) return click.call(this);
+      const name = this.download;
+      window.mirabuDownloads.push(fetch(this.href).then(r => r.arrayBuffer())
+          .then(b => ({name, bytes: Array.from(new Uint8Array(b))})));
+    };
+  });
+  await drive(page, 'wait 1');
+  await drive(page, 'tap MainMenuScene/playButton');
+  await drive(page, 'wait 1.5');
+  assert.deepEqual(await drive(page, 'tap GamePlayScene/askFriendsButton'), {ok: true});
+  await drive(page, 'frames 5');
+  const downloads = await page.evaluate(() => Promise.all(window.mirabuDownloads));
+  assert.equal(downloads.length, 1);
+  assert.equal(downloads[0].name, 'level-1.png');
+  const png = readPng(Buffer.from(downloads[0].bytes));
+  assert.equal(png.width, 1080);
+  assert.equal(png.height, 1350);
+  const stats = pictureStats(png);
+  assert.ok(stats.colours > 200 && stats.topShare < 0.5, JSON.stringify(stats));
+  const toast = (await drive(page, 'dump toastText')).dump;
+  assert.equal(toast.text, 'Picture for your friends: your downloads (level-1.png)');
   await page.browserContext().close();
 });

@@ -15,6 +15,7 @@ const types = {
 // a real web server would. Returns {url, close, requests}: every path asked for, in order.
 export async function serve(root) {
   const requests = [];
+  const zipped = new Map();  // path -> gzip body, made once: compression is not page time
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
     requests.push(url.pathname);
@@ -26,7 +27,8 @@ export async function serve(root) {
     let body = fs.readFileSync(file);
     const headers = {'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store'};
     if (/\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
-      body = zlib.gzipSync(body, {level: 9});
+      if (!zipped.has(file)) zipped.set(file, zlib.gzipSync(body, {level: 9}));
+      body = zipped.get(file);
       headers['Content-Encoding'] = 'gzip';
     }
     headers['Content-Length'] = body.length;

@@ -19,8 +19,8 @@ namespace mirabu::platform {
 
 class WebHost final : public DriverTarget {
 public:
-    // Opens the window; the game starts once the store has been read from IndexedDB
-    // (storeLoaded()).
+    // Opens the window; the game starts with storeLoaded(), once the page has read the
+    // store from IndexedDB (false: it could not, and nothing of this visit will be kept).
     explicit WebHost(HostOptions options);
     ~WebHost() override;
     WebHost(const WebHost&) = delete;

@@ -1,5 +1,5 @@
-// The page's entry point: builds the host, reads the store from IndexedDB and hands the
-// frame loop to the browser. main() returns at once; the page lives on.
+// The page's entry point: builds the host over the store that pre.js read from IndexedDB
+// and hands the frame loop to the browser. main() returns at once; the page lives on.
 #include <emscripten.h>
 
 #include <iostream>
@@ -16,14 +16,9 @@ namespace {
 std::unique_ptr<mirabu::platform::WebHost> host;
 
 // clang-format off
-EM_JS(void, mirabu_js_load_store, (const char* dir), {
-    var path = UTF8ToString(dir);
-    try { FS.mkdir(path); } catch (e) {}
-    FS.mount(IDBFS, {}, path);
-    FS.syncfs(true, function(err) {
-        if (err) console.warn("mirabu: reading IndexedDB failed", err);
-        Module._mirabu_store_loaded(err ? 0 : 1);
-    });
+// pre.js has read the store from IndexedDB before main().
+EM_JS(int, mirabu_js_store_read, (), {
+    return Module["mirabuStoreRead"] ? 1 : 0;
 });
 // clang-format on
 
@@ -32,9 +27,6 @@ EM_JS(void, mirabu_js_load_store, (const char* dir), {
 extern "C" {
 EMSCRIPTEN_KEEPALIVE void mirabu_drive(int token, const char* line) {
     if (host) host->drive(token, line);
-}
-EMSCRIPTEN_KEEPALIVE void mirabu_store_loaded(int ok) {
-    if (host) host->storeLoaded(ok != 0);
 }
 EMSCRIPTEN_KEEPALIVE void mirabu_store_synced(int ok) {
     if (host) host->storeSynced(ok != 0);
@@ -58,7 +50,7 @@ int main(int argc, char** argv) {
         std::cerr << "mirabu: " << e.what() << "\n";
         return 1;
     }
-    mirabu_js_load_store("/data");
+    host->storeLoaded(mirabu_js_store_read() != 0);
     emscripten_set_main_loop([] { host->frame(); }, 0, 0);
     return 0;
 }

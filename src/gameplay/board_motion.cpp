@@ -51,7 +51,7 @@ void BoardMotion::Start(Motion m) {
 }
 
 void BoardMotion::FlyLetter(host::Node& layer, const host::Node& from, const host::Node& to, const std::string& letter,
-                            const host::Text& style, host::Node* hidden) {
+                            const host::Text& style, host::Node* hidden, host::Node* landing) {
     host::Node& flyer = layer.createChild("flyingLetter");
     flyer.setSize(from.size());
     host::Image& look = flyer.addImage();
@@ -73,6 +73,10 @@ void BoardMotion::FlyLetter(host::Node& layer, const host::Node& from, const hos
     m.kind = Kind::Fly;
     m.node = flyer.handle();
     m.hidden = hidden ? hidden->handle() : host::NodeHandle{};
+    if (landing) {
+        m.landing = landing->handle();
+        m.landingRest = landing->localScale();
+    }
     m.fromPosition = from.worldPosition();
     m.toPosition = to.worldPosition();
     // The flyer keeps `from`'s own size and is scaled into `to`'s rectangle.
@@ -188,7 +192,11 @@ void BoardMotion::Update(float dt) {
         Apply(*it, t);
         ++it;
     }
-    for (const Motion& m : ended) End(m);
+    for (const Motion& m : ended) {
+        End(m);
+        if (m.kind == Kind::Fly)
+            if (host::Node* n = m.landing.get()) Pop(*n, m.landingRest);
+    }
 }
 
 void BoardMotion::FinishAll() {

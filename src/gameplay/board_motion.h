@@ -23,15 +23,17 @@ public:
     static constexpr float kShakeSeconds = 0.3f;
     static constexpr float kGlideSeconds = 0.2f;
     static constexpr float kGrowSeconds = 0.22f;
-    // The longest of them: after this much time the board is at rest.
-    static constexpr float kLongestSeconds = 0.3f;
+    // The longest of them (a flight and the pop on landing): after this much time the
+    // board is at rest.
+    static constexpr float kLongestSeconds = kFlySeconds + kPopSeconds;
 
     // A copy of the look `from` (its image's shape and size, with `letter` written in the
     // style of `style`) flies above everything else in `layer`, from `from` to `to`,
     // growing or shrinking to `to`'s size. `hidden`, a text at the destination, is
-    // hidden during the flight and shown when it lands.
+    // hidden during the flight and shown when it lands; `landing` (when given) pops then,
+    // back to its scale of now.
     void FlyLetter(host::Node& layer, const host::Node& from, const host::Node& to, const std::string& letter,
-                   const host::Text& style, host::Node* hidden);
+                   const host::Text& style, host::Node* hidden, host::Node* landing = nullptr);
     // Pressed: squashed a little and springing back to `rest`.
     void Squash(host::Node& n, host::Vec3 rest);
     // Landed on: a little larger for a moment, then `rest`.
@@ -53,7 +55,9 @@ private:
     struct Motion {
         Kind kind = Kind::Transform;
         host::NodeHandle node;
-        host::NodeHandle hidden;  // Fly: the destination's text, shown on landing
+        host::NodeHandle hidden;   // Fly: the destination's text, shown on landing
+        host::NodeHandle landing;  // Fly: popped on landing (not when finished early)
+        host::Vec3 landingRest{1, 1, 1};
         host::Vec3 fromPosition{}, toPosition{};  // local (Transform, Shake), world (Fly)
         host::Vec3 fromScale{1, 1, 1}, toScale{1, 1, 1};
         bool position = false, scale = false;  // which a Transform moves

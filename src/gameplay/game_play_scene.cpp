@@ -432,7 +432,7 @@ void GamePlayScene::PressCharacterButton(CharacterButton& characterButton) {
     target->EnterCharacter(characterButton.characterString());
     characterButton.UseCharacter();
     motion_.FlyLetter(node(), *characterButton.background, *target->filledSlot, characterButton.characterString(),
-                      *characterButton.characterText->text(), target->characterText);
+                      *characterButton.characterText->text(), target->characterText, &target->node());
     motion_.Squash(characterButton.node(), {1, 1, 1});
     UpdateClearButton();
     CheckAnswer();

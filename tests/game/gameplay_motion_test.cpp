@@ -31,7 +31,10 @@ void ExpectBoardAtRest(PlayBoard& board) {
         EXPECT_EQ(tile.localScale(), (host::Vec3{1, 1, 1})) << i;
         EXPECT_EQ(s.characterButtons[i]->characterText->text()->fadeAlpha(), 1.0f) << i;
     }
-    for (AnswerSlot* slot : s.answerSlots) EXPECT_EQ(slot->characterText->text()->fadeAlpha(), 1.0f);
+    for (AnswerSlot* slot : s.answerSlots) {
+        EXPECT_EQ(slot->characterText->text()->fadeAlpha(), 1.0f);
+        EXPECT_EQ(slot->node().localScale(), (host::Vec3{1, 1, 1}));
+    }
     EXPECT_EQ(s.answerSlotLayer->localPosition().x, -0.5f * s.totalAnswerSlotWidth * s.answerSlotLayer->localScale().x);
     EXPECT_EQ(s.answerSlotLayer->localPosition().y, 0.0f);
 }

@@ -24,7 +24,9 @@ bool WebPrefs::flush() {
     ++flushed_;
     // One copy at a time; a flush during a copy is carried by the next one.
     if (syncing_ == 0) startSync();
-    return true;
+    // While the browser's storage refuses copies, a flush is not durable, and the game hears
+    // of it as of a disk that refused.
+    return !copyFailed_;
 }
 
 void WebPrefs::startSync() {
@@ -35,6 +37,7 @@ void WebPrefs::startSync() {
 
 void WebPrefs::synced(bool ok) {
     if (syncing_ == 0) return;
+    copyFailed_ = !ok;
     if (ok) synced_ = syncing_;
     else {
         failed_ = syncing_;

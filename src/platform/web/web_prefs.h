@@ -3,7 +3,8 @@
 // copied to IndexedDB (emscripten's FS.syncfs, one IndexedDB transaction, so it holds the
 // previous flush or the new one, never part of one). flush() returns once the file is
 // written in memory; the copy finishes a few milliseconds later, and settled() tells when.
-// A tab closed before that keeps the flush before it.
+// A tab closed before that keeps the flush before it. After a copy failed, flush() returns
+// false (the game tells the player, as of a disk that refused) until a copy succeeds.
 #pragma once
 
 #include <cstdint>
@@ -54,6 +55,7 @@ private:
     std::uint64_t syncing_ = 0;   // the flush the running copy carries (0: none runs)
     std::uint64_t synced_ = 0;    // the last flush known to be in IndexedDB
     std::uint64_t failed_ = 0;    // the last flush whose copy failed
+    bool copyFailed_ = false;     // the last copy that ended failed
 };
 
 }  // namespace mirabu::platform

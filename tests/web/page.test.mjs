@@ -135,6 +135,22 @@ test('a phone plays level 1 by touch and through the driver, and a reload keeps 
   await context.close();
 });
 
+test('a link opens in a new tab and the game stays', async () => {
+  const page = await open(browser, server.url + 'index.html?seed=7', phone);
+  await drive(page, 'wait 1');
+  const invite = await centre(page, 'MainMenuScene/inviteButton');
+  const before = new Set(browser.targets());
+  await page.touchscreen.tap(invite.x, invite.y);
+  // The new tab comes to the front, and a page behind it gets no frames: what follows
+  // asks only for what needs none.
+  const tab = await browser.waitForTarget(t => !before.has(t) && t.type() === 'page' && t.url().startsWith('http'),
+                                          {timeout: 15000});
+  const links = (await drive(page, 'links')).links;
+  assert.deepEqual(links, [tab.url()]);
+  assert.equal((await drive(page, 'dump MainMenuScene/playButton')).dump.shown, true, 'the game page is still there');
+  await page.browserContext().close();
+});
+
 test('a turned phone draws the menu and a level across the wider screen; mouse and keys play too', async () => {
   const page = await open(browser, server.url + 'index.html?seed=7', landscape);
   await drive(page, 'wait 1');

@@ -51,8 +51,10 @@ export async function launch() {
   return puppeteer.launch({
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
     headless: true,
-    // No GPU here: WebGL 2 runs on SwiftShader.
-    args: ['--no-sandbox', '--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--mute-audio'],
+    // No GPU here: WebGL 2 runs on SwiftShader. Every name but the loopback server's
+    // resolves to nothing, so the game's requests to its servers never leave the machine.
+    args: ['--no-sandbox', '--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--mute-audio',
+           '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1'],
   });
 }
 

@@ -10,12 +10,14 @@
 #include "host/activity.h"
 #include "host/audio.h"
 #include "platform/common/ad_simulation.h"
+#include "platform/common/capture_outputs.h"
 #include "platform/common/debug_log.h"
 #include "platform/common/device_services.h"
 #include "platform/curl/curl_http.h"
 #include "platform/files/analytics_log.h"
 #include "platform/files/data_dir.h"
 #include "platform/files/file_prefs.h"
+#include "platform/files/forwarding_prefs.h"
 #include "platform/headless/demo.h"
 #include "platform/render/picture_share.h"
 #include "platform/render/renderer.h"
@@ -55,29 +57,17 @@ private:
 // The store as the game sees it, until the session is killed: from then on nothing more
 // reaches the disk, so whatever the run's teardown writes dies with it, as it would in a
 // killed process.
-class KillablePrefs final : public host::Prefs {
+class KillablePrefs final : public ForwardingPrefs<FilePrefs&> {
 public:
-    explicit KillablePrefs(FilePrefs& store) : store_(store) {}
+    // `store` is borrowed: the session owns both.
+    explicit KillablePrefs(FilePrefs& store) : ForwardingPrefs(store) {}
     void kill() { killed_ = true; }
 
-    bool hasKey(std::string_view key) const override { return store_.hasKey(key); }
-    std::int32_t getInt(std::string_view key, std::int32_t fallback) const override {
-        return store_.getInt(key, fallback);
-    }
-    std::string getString(std::string_view key, std::string_view fallback) const override {
-        return store_.getString(key, fallback);
-    }
-    void setInt(std::string_view key, std::int32_t value) override { store_.setInt(key, value); }
-    void setString(std::string_view key, std::string_view value) override { store_.setString(key, value); }
-    void deleteKey(std::string_view key) override { store_.deleteKey(key); }
-    void deleteAll() override { store_.deleteAll(); }
     bool flush() override { return killed_ ? false : store_.flush(); }
-    std::string dumpJson() const override { return store_.dumpJson(); }
     host::PrefsRecovery recovery() const override { return store_.recovery(); }
     bool lastFlushFailed() const override { return store_.lastFlushFailed(); }
 
 private:
-    FilePrefs& store_;  // borrowed: the session owns both
     bool killed_ = false;
 };
 
@@ -109,19 +99,8 @@ struct HeadlessHost::Session {
           share(owner.dataDir_) {
         device.setScreenSize([&owner] { return std::pair{owner.width_, owner.height_}; });
         device.setClock([&owner] { return owner.utcNowMillis(); });
-        device.setUrlOpener([&owner](const std::string& url) {
-            owner.captures_.links.push_back(url);
-            return true;
-        });
-        analytics.setCapture([&owner](const std::string&, const host::AnalyticsPayload&, const std::string& line) {
-            owner.captures_.events.push_back(line);
-        });
-        ads.setObserver([&owner](const std::string& e) { owner.captures_.ads.push_back(e); });
-        http.setObserver(HttpObserver{
-            [&owner](host::HttpRequestId, const std::string& method, const std::string& url, const std::string& body) {
-                owner.captures_.requests.push_back({method, url, body});
-            },
-            {}});
+        // Links are only recorded: a headless run opens nothing.
+        CaptureOutputs(owner.captures_, device, analytics, ads, http, [](const std::string&) { return true; });
         engine = std::make_unique<engine::Engine>(
             engine::Backends{prefs, http, audio, input, device, activity, analytics, ads, ads, log, &share},
             owner.contentRoot_, HeadlessBehaviours());

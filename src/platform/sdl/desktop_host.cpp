@@ -27,6 +27,7 @@
 #include "platform/render/picture_share.h"
 #include "platform/render/renderer.h"
 #include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_keys.h"
 #include "shell/game_config.h"
 #include "shell/game_run.h"
 
@@ -59,17 +60,6 @@ private:
     bool android_;
     host::Log& log_;
 };
-
-std::optional<host::Key> keyOf(SDL_Keycode k) {
-    switch (k) {
-        case SDLK_SPACE: return host::Key::Space;
-        case SDLK_BACKSPACE: return host::Key::Backspace;
-        case SDLK_DELETE: return host::Key::Delete;
-        case SDLK_ESCAPE:
-        case SDLK_AC_BACK: return host::Key::Escape;
-        default: return std::nullopt;
-    }
-}
 
 std::optional<host::Key> keyNamed(const std::string& n) {
     if (n == "space") return host::Key::Space;
@@ -495,10 +485,10 @@ int RunDesktop(const HostOptions& options) {
                     }
                     case SDL_KEYDOWN:
                         if (!ev.key.repeat)
-                            if (auto k = keyOf(ev.key.keysym.sym)) input.press(*k);
+                            if (auto k = KeyOfSdl(ev.key.keysym.sym)) input.press(*k);
                         break;
                     case SDL_KEYUP:
-                        if (auto k = keyOf(ev.key.keysym.sym)) input.release(*k);
+                        if (auto k = KeyOfSdl(ev.key.keysym.sym)) input.release(*k);
                         break;
                     case SDL_TEXTINPUT: decodeUtf8(ev.text.text, input); break;
                     default: break;

@@ -13,6 +13,7 @@
 #include "host/activity.h"
 #include "host/audio.h"
 #include "platform/common/ad_simulation.h"
+#include "platform/common/capture_outputs.h"
 #include "platform/common/debug_log.h"
 #include "platform/common/device_services.h"
 #include "platform/common/input_state.h"
@@ -20,6 +21,7 @@
 #include "platform/render/picture_share.h"
 #include "platform/render/renderer.h"
 #include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_keys.h"
 #include "platform/web/page_content.h"
 #include "platform/web/web_http.h"
 #include "platform/web/web_prefs.h"
@@ -113,17 +115,6 @@ private:
     host::Log& log_;
 };
 
-std::optional<host::Key> KeyOf(SDL_Keycode k) {
-    switch (k) {
-        case SDLK_SPACE: return host::Key::Space;
-        case SDLK_BACKSPACE: return host::Key::Backspace;
-        case SDLK_DELETE: return host::Key::Delete;
-        case SDLK_ESCAPE:
-        case SDLK_AC_BACK: return host::Key::Escape;
-        default: return std::nullopt;
-    }
-}
-
 void TypeUtf8(const char* s, InputState& input) {
     const auto* p = reinterpret_cast<const unsigned char*>(s);
     while (*p) {
@@ -184,8 +175,7 @@ struct WebHost::Game {
           content(owner.options_.contentRoot, "content/", "/late-content.txt", &log) {
         device.setScreenSize([&owner] { return std::pair{owner.pixelW_, owner.pixelH_}; });
         device.setClock(&DeviceServices::SystemClockMillis);
-        device.setUrlOpener([&owner, this](const std::string& url) {
-            owner.captures_.links.push_back(url);
+        CaptureOutputs(owner.captures_, device, analytics, ads, http, [this](const std::string& url) {
             if (!DesktopUrlOpener::Allowed(url)) {
                 log.line("links: not opened: " + url);
                 return false;
@@ -193,15 +183,6 @@ struct WebHost::Game {
             mirabu_js_open_url(url.c_str());
             return true;
         });
-        analytics.setCapture([&owner](const std::string&, const host::AnalyticsPayload&, const std::string& line) {
-            owner.captures_.events.push_back(line);
-        });
-        ads.setObserver([&owner](const std::string& e) { owner.captures_.ads.push_back(e); });
-        http.setObserver(HttpObserver{
-            [&owner](host::HttpRequestId, const std::string& method, const std::string& url, const std::string& body) {
-                owner.captures_.requests.push_back({method, url, body});
-            },
-            {}});
         engine = std::make_unique<engine::Engine>(
             engine::Backends{prefs, http, audio, input, device, activity, analytics, ads, ads, log, &share, &content},
             owner.options_.contentRoot, GameRun::Behaviours());
@@ -343,10 +324,10 @@ void WebHost::handleEvents(float toPxX, float toPxY) {
             case SDL_KEYDOWN:
                 gestured_ = true;
                 if (!ev.key.repeat)
-                    if (auto k = KeyOf(ev.key.keysym.sym)) g.input.press(*k);
+                    if (auto k = KeyOfSdl(ev.key.keysym.sym)) g.input.press(*k);
                 break;
             case SDL_KEYUP:
-                if (auto k = KeyOf(ev.key.keysym.sym)) g.input.release(*k);
+                if (auto k = KeyOfSdl(ev.key.keysym.sym)) g.input.release(*k);
                 break;
             case SDL_TEXTINPUT: TypeUtf8(ev.text.text, g.input); break;
             default: break;

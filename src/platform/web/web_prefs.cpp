@@ -17,7 +17,7 @@ PrefsSettings InMemory() {
 }  // namespace
 
 WebPrefs::WebPrefs(std::string dataDir, host::Log* log, Sync sync)
-    : store_(std::move(dataDir), log, InMemory()), log_(log), sync_(std::move(sync)) {}
+    : ForwardingPrefs(std::move(dataDir), log, InMemory()), log_(log), sync_(std::move(sync)) {}
 
 bool WebPrefs::flush() {
     if (!store_.flush()) return false;

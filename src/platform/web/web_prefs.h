@@ -12,12 +12,13 @@
 #include <optional>
 #include <string>
 
-#include "host/prefs.h"
 #include "platform/files/file_prefs.h"
+#include "platform/files/forwarding_prefs.h"
 
 namespace mirabu::platform {
 
-class WebPrefs final : public host::Prefs {
+// Owns its file store.
+class WebPrefs final : public ForwardingPrefs<FilePrefs> {
 public:
     // Starts a copy of the data folder to IndexedDB; synced(ok) must follow when it ends.
     using Sync = std::function<void()>;
@@ -25,19 +26,7 @@ public:
     // `dataDir` must already hold what IndexedDB had (loaded before the game starts).
     WebPrefs(std::string dataDir, host::Log* log, Sync sync);
 
-    bool hasKey(std::string_view key) const override { return store_.hasKey(key); }
-    std::int32_t getInt(std::string_view key, std::int32_t fallback) const override {
-        return store_.getInt(key, fallback);
-    }
-    std::string getString(std::string_view key, std::string_view fallback) const override {
-        return store_.getString(key, fallback);
-    }
-    void setInt(std::string_view key, std::int32_t value) override { store_.setInt(key, value); }
-    void setString(std::string_view key, std::string_view value) override { store_.setString(key, value); }
-    void deleteKey(std::string_view key) override { store_.deleteKey(key); }
-    void deleteAll() override { store_.deleteAll(); }
     bool flush() override;
-    std::string dumpJson() const override { return store_.dumpJson(); }
 
     // The copy that was started last has ended.
     void synced(bool ok);
@@ -48,7 +37,6 @@ public:
 private:
     void startSync();
 
-    FilePrefs store_;
     host::Log* log_;
     Sync sync_;
     std::uint64_t flushed_ = 0;   // flushes written to memory

@@ -2,6 +2,7 @@
 // copy at a time; a flush counts as settled when its copy is done, and a copy that failed
 // makes the next flush report the failure (the game tells the player), while trying again.
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <unistd.h>
 
@@ -58,11 +59,26 @@ TEST_F(WebPrefsTest, AFailedCopyIsToldByTheNextFlushWhichTriesAgain) {
 
     prefs.setInt("gold", 811);
     EXPECT_FALSE(prefs.flush()) << "the store is not durable: the game must hear of it";
+    EXPECT_TRUE(prefs.lastFlushFailed()) << "which is how the director hears of it";
     EXPECT_EQ(copies_, 2) << "but the flush tries again";
     prefs.synced(true);
     EXPECT_EQ(prefs.settled(), std::optional<bool>(true));
     prefs.setInt("gold", 812);
     EXPECT_TRUE(prefs.flush()) << "durable again";
+    EXPECT_FALSE(prefs.lastFlushFailed());
+}
+
+TEST_F(WebPrefsTest, ADamagedStoreIsReportedAsTheFileStoreReportsIt) {
+    {
+        FilePrefs file(dir_, nullptr);
+        file.setInt("gold", 876);
+        ASSERT_TRUE(file.flush());
+        ASSERT_TRUE(file.flush());  // the second save keeps the first as the backup
+    }
+    { std::ofstream(fs::path(dir_) / "prefs.json", std::ios::trunc) << "{\"gold\":"; }
+    WebPrefs prefs(dir_, nullptr, [this] { ++copies_; });
+    EXPECT_EQ(prefs.recovery(), host::PrefsRecovery::Restored);
+    EXPECT_EQ(prefs.getInt("gold", 0), 876);
 }
 
 }  // namespace

@@ -28,6 +28,8 @@ public:
     void deleteAll() override { store_.deleteAll(); }
     bool flush() override { return store_.flush(); }
     std::string dumpJson() const override { return store_.dumpJson(); }
+    host::PrefsRecovery recovery() const override { return store_.recovery(); }
+    bool lastFlushFailed() const override { return store_.lastFlushFailed(); }
 
 protected:
     // Builds (or, for a reference, binds) the inner store from `args`.

@@ -64,8 +64,6 @@ public:
     void kill() { killed_ = true; }
 
     bool flush() override { return killed_ ? false : store_.flush(); }
-    host::PrefsRecovery recovery() const override { return store_.recovery(); }
-    bool lastFlushFailed() const override { return store_.lastFlushFailed(); }
 
 private:
     bool killed_ = false;

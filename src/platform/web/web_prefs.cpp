@@ -20,12 +20,16 @@ WebPrefs::WebPrefs(std::string dataDir, host::Log* log, Sync sync)
     : ForwardingPrefs(std::move(dataDir), log, InMemory()), log_(log), sync_(std::move(sync)) {}
 
 bool WebPrefs::flush() {
-    if (!store_.flush()) return false;
+    if (!store_.flush()) {
+        lastFlushFailed_ = true;
+        return false;
+    }
     ++flushed_;
     // One copy at a time; a flush during a copy is carried by the next one.
     if (syncing_ == 0) startSync();
     // While the browser's storage refuses copies, a flush is not durable, and the game hears
     // of it as of a disk that refused.
+    lastFlushFailed_ = copyFailed_;
     return !copyFailed_;
 }
 

@@ -27,6 +27,8 @@ public:
     WebPrefs(std::string dataDir, host::Log* log, Sync sync);
 
     bool flush() override;
+    // The last flush was not written, or its copy cannot be counted on (see flush()).
+    bool lastFlushFailed() const override { return lastFlushFailed_; }
 
     // The copy that was started last has ended.
     void synced(bool ok);
@@ -44,6 +46,7 @@ private:
     std::uint64_t synced_ = 0;    // the last flush known to be in IndexedDB
     std::uint64_t failed_ = 0;    // the last flush whose copy failed
     bool copyFailed_ = false;     // the last copy that ended failed
+    bool lastFlushFailed_ = false;  // what the last flush() returned, negated
 };
 
 }  // namespace mirabu::platform

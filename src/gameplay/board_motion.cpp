@@ -90,26 +90,23 @@ void BoardMotion::FlyLetter(host::Node& layer, const host::Node& from, const hos
     Start(std::move(m));
 }
 
-void BoardMotion::Squash(host::Node& n, host::Vec3 rest) {
+void BoardMotion::ScaleBack(host::Node& n, host::Vec3 from, host::Vec3 rest, float seconds, host::Ease ease) {
     Motion m;
     m.node = n.handle();
     m.scale = true;
-    m.fromScale = {rest.x * 1.1f, rest.y * 0.86f, rest.z};
+    m.fromScale = from;
     m.toScale = rest;
-    m.duration = kSquashSeconds;
-    m.ease = host::Ease::EaseOutBack;
+    m.duration = seconds;
+    m.ease = ease;
     Start(std::move(m));
 }
 
+void BoardMotion::Squash(host::Node& n, host::Vec3 rest) {
+    ScaleBack(n, {rest.x * 1.1f, rest.y * 0.86f, rest.z}, rest, kSquashSeconds, host::Ease::EaseOutBack);
+}
+
 void BoardMotion::Pop(host::Node& n, host::Vec3 rest) {
-    Motion m;
-    m.node = n.handle();
-    m.scale = true;
-    m.fromScale = {rest.x * 1.15f, rest.y * 1.15f, rest.z};
-    m.toScale = rest;
-    m.duration = kPopSeconds;
-    m.ease = host::Ease::EaseOutQuad;
-    Start(std::move(m));
+    ScaleBack(n, {rest.x * 1.15f, rest.y * 1.15f, rest.z}, rest, kPopSeconds, host::Ease::EaseOutQuad);
 }
 
 void BoardMotion::Shake(host::Node& row, float amplitude) {

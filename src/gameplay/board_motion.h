@@ -67,6 +67,8 @@ private:
         host::Ease ease = host::Ease::EaseOutQuad;
     };
     void Start(Motion m);
+    // Scales `n` from `from` back to `rest`, which it keeps.
+    void ScaleBack(host::Node& n, host::Vec3 from, host::Vec3 rest, float seconds, host::Ease ease);
     static void Apply(const Motion& m, float t);
     static void End(const Motion& m);
 

@@ -44,9 +44,11 @@ if [ -f "$prefix/.complete" ]; then
 fi
 
 echo "deps: building the web libraries into $root (once)" >&2
-rm -rf "$root/work" "$prefix"
-mkdir -p "$root/work/apt/lists/partial" "$root/work/apt/cache/archives/partial" "$root/work/src"
-work="$root/work"
+# Sources, apt's private state and the build trees go in a scratch folder beside the prefix,
+# removed once the prefix is complete.
+work="$root/scratch"
+rm -rf "$work" "$prefix"
+mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial" "$work/src"
 
 # A source list of our own: the system's Debian archives with deb-src instead of deb.
 list="$work/apt/sources.list"

@@ -4,20 +4,7 @@
 # arcade level 2 and the reward. A level file that cannot be read stops the start with
 # exit status 2. Skipped when no virtual display server is installed.
 #   desktop_levels.sh MIRABU_BINARY REPO_ROOT
-set -u
-bin=$1
-root=$2
-if ! command -v xvfb-run >/dev/null 2>&1; then
-    echo "skipped: xvfb-run is not installed"
-    exit 0
-fi
-if [ ! -f "$root/content/templates/GameScene.json" ]; then
-    echo "skipped: the game's scene (content/templates/GameScene.json) is not there yet"
-    exit 0
-fi
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+. "$(dirname "$0")/lib/window_setup.sh"
 
 cat > "$work/levels.json" <<'LEVELS'
 {"levels": [{},

@@ -3,20 +3,7 @@
 # and draws the game, driven by a desktop script. Skipped when no virtual display server
 # is installed.
 #   desktop_window.sh MIRABU_BINARY REPO_ROOT
-set -u
-bin=$1
-root=$2
-if ! command -v xvfb-run >/dev/null 2>&1; then
-    echo "skipped: xvfb-run is not installed"
-    exit 0
-fi
-if [ ! -f "$root/content/templates/GameScene.json" ]; then
-    # The window shows the game's own scene only; the headless demo is not part of it.
-    echo "skipped: the game's scene (content/templates/GameScene.json) is not there yet"
-    exit 0
-fi
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/lib/window_setup.sh"
 
 # 540 x 960 window (height ratio 960 / 2208): the main menu's play button sits 130
 # reference pixels below the centre (y = 480 + 57); its tap plays "place" and enters the
@@ -51,7 +38,6 @@ MIRABU_DESKTOP_SCRIPT="$work/script" SDL_AUDIODRIVER=dummy \
 rc=$?
 log=$work/data/debug.log
 cat "$work/out"
-fail() { echo "FAIL: $*"; exit 1; }
 [ $rc -eq 0 ] || fail "the game exited with $rc"
 # The terminal stays quiet: the debug log goes to the data folder's debug.log (the virtual
 # display's own start-up lines aside).

@@ -77,7 +77,10 @@ file(GLOB late_files RELATIVE ${CMAKE_SOURCE_DIR}/content CONFIGURE_DEPENDS
      ${CMAKE_SOURCE_DIR}/content/Pictures/*.svg ${CMAKE_SOURCE_DIR}/content/Pictures/*.png)
 list(JOIN late_files "\n" late_list)
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/late-content.txt CONTENT "${late_list}\n" @ONLY)
-target_link_options(mirabu PRIVATE ${web_link} -sFETCH=1
+# The renderer needs nothing beyond WebGL 2 itself; turning every extension the browser
+# offers on, as the GL layer otherwise does when the context is made, is tens of
+# milliseconds of the first frame.
+target_link_options(mirabu PRIVATE ${web_link} -sFETCH=1 -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
   -sEXPORTED_FUNCTIONS=_main,_mirabu_drive,_mirabu_store_synced
   --pre-js ${CMAKE_SOURCE_DIR}/src/platform/web/pre.js
   -sEXPORTED_RUNTIME_METHODS=ccall

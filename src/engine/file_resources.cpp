@@ -6,22 +6,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/read_file.h"
+
 namespace mirabu::engine {
 
 namespace {
 
 std::optional<std::string> ReadFile(const std::string& path, std::size_t maxBytes = std::string::npos) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    if (maxBytes == std::string::npos) {
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    std::string buf(maxBytes, '\0');
-    in.read(buf.data(), std::streamsize(maxBytes));
-    buf.resize(std::size_t(in.gcount()));
-    return buf;
+    return ReadWholeFile(path, maxBytes);
 }
 
 bool IsFile(const std::string& path) {

@@ -202,12 +202,17 @@ namespace {
 
 void ApplyImage(host::Node& node, const Json& j, const std::string& where,
                 const std::function<host::SpriteId(const std::string&)>& sprite) {
-    CheckKeys(j, {"sprite", "color", "preserveAspect", "raycast", "shape"}, where, "image");
+    CheckKeys(j, {"sprite", "color", "preserveAspect", "raycast", "shape", "rasterScale"}, where, "image");
     host::Image& img = node.addImage();
     if (j.contains("sprite")) img.setSprite(sprite(Str(j["sprite"], where, "sprite")));
     if (j.contains("color")) img.setColor(Colour(j["color"], where, "color"));
     if (j.contains("preserveAspect")) img.setPreserveAspect(Flag(j["preserveAspect"], where, "preserveAspect"));
     if (j.contains("raycast")) img.setRaycastTarget(Flag(j["raycast"], where, "raycast"));
+    if (j.contains("rasterScale")) {
+        const float k = Number(j["rasterScale"], where, "rasterScale");
+        if (!(k >= 0.1f && k <= 1.0f)) Fail(where, "'rasterScale' must be from 0.1 to 1");
+        img.setRasterScale(k);
+    }
     if (j.contains("shape")) {
         const Json& s = j["shape"];
         CheckKeys(s, {"kind", "radius", "fill", "fillBottom", "stroke", "strokeWidth", "shadow", "shadowColor"},

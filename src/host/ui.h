@@ -141,12 +141,21 @@ public:
     void setShape(const Shape& s) { shape_ = s; ++revision_; }
     bool preserveAspect() const { return preserveAspect_; }
     void setPreserveAspect(bool p) { preserveAspect_ = p; ++revision_; }
+    // The fraction of its drawn size at which a drawn picture (SVG) is rasterised, then
+    // scaled up: for a large, soft backdrop, where a quarter of the pixels looks the same
+    // and costs a quarter of the time. 1 = at its drawn size; kept within [0.1, 1].
+    float rasterScale() const { return rasterScale_; }
+    void setRasterScale(float k) {
+        rasterScale_ = k >= 0.1f && k <= 1.0f ? k : k > 1.0f ? 1.0f : 0.1f;
+        ++revision_;
+    }
 
 private:
     SpriteId sprite_ = 0;
     SpriteId overrideSprite_ = 0;
     Shape shape_{};
     bool preserveAspect_ = false;
+    float rasterScale_ = 1.0f;
 };
 
 class Button {

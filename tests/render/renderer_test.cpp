@@ -271,6 +271,47 @@ TEST_F(RendererTest, LargeSvgCutToTheWindowMatchesTheWholeImage) {
     EXPECT_EQ(far, 0);
 }
 
+// A picture marked to be rasterised at half its drawn size keeps a quarter of the pixels,
+// on both the whole-image and the cut-to-the-window paths, and still looks the same.
+TEST_F(RendererTest, HalfScaleRasterIsAQuarterOfThePixelsAndLooksTheSame) {
+    struct Case {
+        const char* name;
+        float side;  // drawn size, square
+        float x;     // position: the big one reaches past the window
+    };
+    for (const Case c : {Case{"whole", 300, 0}, Case{"cut to the window", 1600, 300}}) {
+        SCOPED_TRACE(c.name);
+        auto coin = [&](testing::FakeScene& into, float k) {
+            Node& n = into.root().createChild("coin");
+            n.setSize({c.side, c.side});
+            n.setLocalPosition({c.x, 0, 0});
+            n.addImage().setSprite(resources.sprite("ui/coin"));
+            n.image()->setRasterScale(k);
+        };
+        testing::FakeScene sharp, soft;
+        coin(sharp, 1.0f);
+        coin(soft, 0.5f);
+        render::SoftwareTarget a(resources, kW, kH), b(resources, kW, kH);
+        a.draw(sharp.root());
+        b.draw(soft.root());
+        EXPECT_EQ(b.stats().imagesRasterised, 1);
+        EXPECT_LT(b.stats().cachedBytes, a.stats().cachedBytes / 4 + 4096);
+        EXPECT_GT(b.stats().cachedBytes, a.stats().cachedBytes / 5);
+        long lit = 0, difference = 0;
+        for (int y = 0; y < kH; y += 5)
+            for (int x = 0; x < kW; x += 5) {
+                const Rgb p = rgb(a.pixel(x, y)), q = rgb(b.pixel(x, y));
+                lit += p.r > 100;
+                difference += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
+            }
+        EXPECT_GT(lit, 100) << "the coin is drawn";
+        // Softer edges only: on average a few levels per pixel of the coin.
+        EXPECT_LT(difference / lit, 3 * 8);
+        b.draw(soft.root());
+        EXPECT_EQ(b.stats().imagesRasterised, 0) << "made once";
+    }
+}
+
 TEST_F(RendererTest, ImageThatCannotBeReadIsTriedOnce) {
     backdrop();
     Node& n = scene.root().createChild("broken");

@@ -10,12 +10,12 @@
 #include <cstring>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/read_file.h"
 #include "host/particles.h"
 #include "platform/render/shape_raster.h"
 #include "platform/render/svg_stretch.h"
@@ -261,10 +261,7 @@ struct Renderer::Impl {
     const std::string* fileBytes(const std::string& path) {
         auto it = files.find(path);
         if (it == files.end()) {
-            std::ifstream in(path, std::ios::binary);
-            std::ostringstream ss;
-            if (in) ss << in.rdbuf();
-            it = files.emplace(path, ss.str()).first;
+            it = files.emplace(path, engine::ReadWholeFile(path).value_or(std::string())).first;
         }
         return it->second.empty() ? nullptr : &it->second;
     }
@@ -675,6 +672,11 @@ struct Renderer::Impl {
                 }
             }
             const bool svg = isSvg(path);
+            // A picture rasterised below its drawn size is made at that fraction and drawn
+            // scaled up; the fraction is part of its look, so it never meets a sharp raster.
+            const float k = svg ? img.rasterScale() : 1.0f;
+            auto scaled = [k](int px) { return k < 1.0f ? std::max(1, int(std::lround(float(px) * k))) : px; };
+            const std::string scaleMark = k < 1.0f ? "x" + std::to_string(int(std::lround(k * 100))) + ":" : "";
             // A large SVG reaching well past the window's edges (a backdrop made to cover
             // both orientations) is rasterised only where it shows.
             if (svg && w * h > kPartialSvgPixels) {
@@ -687,15 +689,17 @@ struct Renderer::Impl {
                     const SvgPart part{px0 / w, py0 / h, pw / w, ph / h};
                     char where[64];
                     std::snprintf(where, sizeof where, "part:%d,%d,%d,%d:", px0, py0, roundPx(w), roundPx(h));
-                    Raster* r = acquire(memo.image, where + path, pw, ph, stats.imagesRasterised, [&] {
-                        return makeRaster(loadSvgPart(path, pw, ph, part), pw, ph, 0, 0);
+                    const int rw = scaled(pw), rh = scaled(ph);
+                    Raster* r = acquire(memo.image, scaleMark + where + path, rw, rh, stats.imagesRasterised, [&] {
+                        return makeRaster(loadSvgPart(path, rw, rh, part), rw, rh, 0, 0);
                     });
                     if (r) copy(*r, x + px0, y + py0, float(pw), float(ph), t);
                     return;
                 }
             }
-            const int pw = svg ? roundPx(w) : 0, ph = svg ? roundPx(h) : 0;
-            Raster* r = acquire(memo.image, (img.preserveAspect() ? "tex:" : "stretch:") + path, pw, ph, stats.imagesRasterised, [&] {
+            const int pw = svg ? scaled(roundPx(w)) : 0, ph = svg ? scaled(roundPx(h)) : 0;
+            Raster* r = acquire(memo.image, scaleMark + (img.preserveAspect() ? "tex:" : "stretch:") + path, pw, ph,
+                                stats.imagesRasterised, [&] {
                 SDL_Surface* s = loadSurface(path, pw, ph, !img.preserveAspect());
                 return makeRaster(s, pw, ph, 0, 0);
             });

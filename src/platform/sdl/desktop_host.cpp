@@ -15,6 +15,7 @@
 #include <stdexcept>
 
 #include "engine/engine.h"
+#include "engine/read_file.h"
 #include "host/activity.h"
 #include "platform/common/ad_simulation.h"
 #include "platform/common/debug_log.h"
@@ -216,13 +217,7 @@ private:
     std::vector<host::Key> pendingReleases_;
 };
 
-std::optional<std::string> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+std::optional<std::string> readFile(const std::string& path) { return engine::ReadWholeFile(path); }
 
 }  // namespace
 

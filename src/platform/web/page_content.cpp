@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 
+#include "engine/read_file.h"
 #include "host/log.h"
 
 namespace mirabu::platform {
@@ -59,10 +60,23 @@ struct PageContent::Transfer {
 };
 
 PageContent::PageContent(std::string contentRoot, std::string baseUrl, const std::string& listFile, host::Log* log)
-    : root_(std::move(contentRoot)), baseUrl_(std::move(baseUrl)), log_(log) {
-    std::ifstream in(listFile);
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty() && engine::SafeResourceName(line)) known_.insert(line);
+    : root_(std::move(contentRoot)), baseUrl_(std::move(baseUrl)), log_(log), listFile_(listFile) {}
+
+const std::unordered_set<std::string>& PageContent::knownPaths() {
+    if (!known_) {
+        known_.emplace();
+        const std::string list = engine::ReadWholeFile(listFile_).value_or(std::string());
+        std::size_t at = 0;
+        while (at < list.size()) {
+            std::size_t end = list.find('\n', at);
+            if (end == std::string::npos) end = list.size();
+            std::string line = list.substr(at, end - at);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (!line.empty() && engine::SafeResourceName(line)) known_->insert(std::move(line));
+            at = end + 1;
+        }
+    }
+    return *known_;
 }
 
 PageContent::~PageContent() {
@@ -73,7 +87,7 @@ PageContent::~PageContent() {
 }
 
 bool PageContent::fetch(const std::string& path) {
-    if (!known_.count(path)) return false;
+    if (!knownPaths().count(path)) return false;
     if (!arrived_.count(path) && !running_.count(path)) start(path);
     return true;
 }

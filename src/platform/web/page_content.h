@@ -6,7 +6,9 @@
 
 #include <map>
 #include <set>
+#include <optional>
 #include <string>
+#include <unordered_set>
 
 #include "engine/file_resources.h"
 
@@ -32,17 +34,20 @@ public:
 
     // Once a frame: a fetch that failed is tried again after a pause, a few times.
     void poll(double nowMs);
-    int known() const { return int(known_.size()); }
 
     struct Transfer;  // public for the fetch callbacks
 
 private:
     void start(const std::string& path);
+    // The list is read when the game first asks for a picture, not while the page starts:
+    // the main menu shows none of them.
+    const std::unordered_set<std::string>& knownPaths();
 
     std::string root_;
     std::string baseUrl_;
     host::Log* log_;
-    std::set<std::string> known_;
+    std::string listFile_;
+    std::optional<std::unordered_set<std::string>> known_;
     std::set<std::string> arrived_;
     std::map<std::string, emscripten_fetch_t*> running_;  // owned fetches by path
     std::map<std::string, int> tries_;

@@ -226,7 +226,13 @@ WebHost::WebHost(HostOptions options) : options_(std::move(options)), window_(st
         throw std::runtime_error(std::string("cannot start the video system: ") + SDL_GetError());
     // The canvas takes its size from the page's style (the whole viewport); SDL follows it
     // on every resize and turn, at the device's pixel ratio.
-    window_->window = SDL_CreateWindow("Mirabu", 0, 0, 360, 640, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    // Made for GL from the start, asking for the context SDL's renderer wants: otherwise the
+    // renderer makes the canvas a second time, which costs the first frame its time again.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    window_->window = SDL_CreateWindow("Mirabu", 0, 0, 360, 640,
+                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_OPENGL);
     if (!window_->window) throw std::runtime_error(std::string("cannot open the canvas: ") + SDL_GetError());
     window_->sdl = SDL_CreateRenderer(window_->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!window_->sdl) window_->sdl = SDL_CreateRenderer(window_->window, -1, 0);

@@ -202,3 +202,19 @@ test('asking friends downloads the picture of the level, a real PNG, and says wh
   assert.equal(toast.text, 'Picture for your friends: your downloads (level-1.png)');
   await page.browserContext().close();
 });
+
+// A game that cannot start says why on the page, and keeps saying it: the C++ exception
+// crosses from the game's set-up to the page's handler, and the loader's last status
+// update does not blank the message.
+test('a game that cannot start says why on the page', async () => {
+  const ctx = await browser.createBrowserContext();
+  const page = await ctx.newPage();
+  await page.setViewport(phone);
+  await page.goto(server.url + 'index.html?scene=NoSuchScene', {waitUntil: 'load'});
+  await page.waitForFunction(() => window.mirabu && window.mirabu.stopped, {timeout: 60000});
+  await new Promise(resolve => setTimeout(resolve, 300));  // past the loader's own status updates
+  const [stopped, status] = await page.evaluate(() => [window.mirabu.stopped, document.getElementById('status').textContent]);
+  assert.equal(stopped, "template 'NoSuchScene' is missing");
+  assert.equal(status, "The game stopped: template 'NoSuchScene' is missing");
+  await ctx.close();
+});

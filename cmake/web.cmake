@@ -27,12 +27,16 @@ file(COPY "${MIRABU_JSON_INCLUDE}/nlohmann" DESTINATION "${CMAKE_BINARY_DIR}/jso
 add_library(mirabu_json INTERFACE)
 target_include_directories(mirabu_json SYSTEM INTERFACE "${CMAKE_BINARY_DIR}/json-include")
 
-# The game throws and catches (template errors, faults the driver reports).
-add_compile_options(-fexceptions -Wno-unknown-warning-option -Wno-deprecated-experimental-coroutine
+# The game throws and catches (template errors, faults the driver reports), with
+# WebAssembly's own exceptions: emscripten's older JavaScript-based ones send every call
+# that could unwind through a JavaScript trampoline, which doubled the time of the first
+# frame. Every browser of the last few years has them (Chrome and Firefox since 2021,
+# Safari since 15.2).
+add_compile_options(-fwasm-exceptions -Wno-unknown-warning-option -Wno-deprecated-experimental-coroutine
   -Wno-dollar-in-identifier-extension -Wno-potentially-evaluated-expression)
 # <coroutine>, which this emscripten's library has only as <experimental/coroutine>.
 include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/src/platform/web/compat)
-add_link_options(-fexceptions)
+add_link_options(-fwasm-exceptions)
 
 set(web_dirs engine shell levels gameplay player boosters ads menus ranking analytics
     platform/common platform/files platform/render platform/web)
@@ -45,12 +49,6 @@ endforeach()
 # links the mixer rather than loading it).
 list(APPEND web_srcs ${CMAKE_SOURCE_DIR}/src/platform/headless/driver.cpp
      ${CMAKE_SOURCE_DIR}/src/platform/sdl/sdl_audio.cpp)
-
-# The renderer neither throws nor catches: without exception support its calls are plain
-# calls (with this emscripten's exceptions every call that could unwind goes through a
-# JavaScript trampoline), which halves the time of the first frame.
-file(GLOB render_srcs ${CMAKE_SOURCE_DIR}/src/platform/render/*.cpp)
-set_source_files_properties(${render_srcs} PROPERTIES COMPILE_OPTIONS "-fignore-exceptions")
 
 set(sdl_libs SDL2::SDL2-static SDL2_image::SDL2_image-static SDL2_ttf::SDL2_ttf-static
     SDL2_mixer::SDL2_mixer-static)

@@ -215,7 +215,7 @@ struct Renderer::Impl {
     std::unordered_map<std::string, Raster> cache;
     std::unordered_map<host::NodeId, Memo> memos;
     std::map<std::tuple<bool, int, int>, TTF_Font*> fonts;  // (bold, pixels, outline) → owned
-    std::unordered_map<std::string, std::string> files;    // SVG sources by path
+    std::unordered_map<std::string, std::string> files;    // SVG sources and fonts by path (fonts read from here)
     std::unordered_map<std::string, std::pair<int, int>> naturalSizes;
     std::unordered_map<std::string, std::string> resolved;  // texture path → file to read
     RenderStats stats;
@@ -320,10 +320,16 @@ struct Renderer::Impl {
         if (it != fonts.end()) return it->second;
         const std::string path =
             resources.contentRoot() + (bold ? "/fonts/Comfortaa-Bold.ttf" : "/fonts/Comfortaa-Regular.ttf");
-        TTF_Font* f = ttfReady ? TTF_OpenFont(path.c_str(), px) : nullptr;
+        // Opened over the file's bytes in memory: every glyph the font loads is then a
+        // read of memory rather than a call through the file system.
+        const std::string* bytes = ttfReady ? fileBytes(path) : nullptr;
+        TTF_Font* f = bytes ? TTF_OpenFontRW(SDL_RWFromConstMem(bytes->data(), int(bytes->size())), 1, px) : nullptr;
         if (f) {
             TTF_SetFontOutline(f, outline);
-            TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+            // Hinting sharpens small letters; at large sizes it changes nothing one can
+            // see, and the auto-hinter's analysis of each new size is most of the time of
+            // a big title's first raster.
+            TTF_SetFontHinting(f, px >= 40 ? TTF_HINTING_NONE : TTF_HINTING_LIGHT);
         } else {
             SDL_Log("renderer: cannot open font %s: %s", path.c_str(), TTF_GetError());
         }

@@ -91,7 +91,8 @@ struct Tint {
     Tint operator*(const host::Color& c) const { return {r * c.r, g * c.g, b * c.b, a * c.a}; }
 };
 
-Uint8 byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+// +0.5 and truncation is lround for values that cannot be negative, without its call.
+Uint8 byte(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 void appendColor(std::string& s, const host::Color& c) {
     char buf[16];

@@ -42,7 +42,8 @@ float ellipseDistance(float px, float py, float a, float b) {
 }
 
 std::uint8_t toByte(float v) {
-    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    // +0.5 and truncation is lround for values that cannot be negative, without its call.
+    return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
 }  // namespace

@@ -37,8 +37,12 @@ try {
   await server.close();
 }
 const game = median(times.game), bareMs = median(times.bare);
+// Each run's game page beside the bare page loaded just before it: the machine's speed
+// drifts over a measurement, and a pair shares the moment.
+const paired = median(times.game.map((g, i) => g / times.bare[i]));
 console.log(JSON.stringify({
   gzipBytes: {mainMenu: menu, files: sizes, bareSdl: bare, level1Pictures: level1},
-  firstFrameMs: {game, bareSdl: bareMs, ratio: Math.round((game / bareMs) * 100) / 100, runs,
+  firstFrameMs: {game, bareSdl: bareMs, ratio: Math.round((game / bareMs) * 100) / 100,
+                 pairedRatio: Math.round(paired * 100) / 100, runs,
                  gameRuns: times.game.map(Math.round), bareRuns: times.bare.map(Math.round)},
 }, null, 1));

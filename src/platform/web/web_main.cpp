@@ -51,6 +51,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     host->storeLoaded(mirabu_js_store_read() != 0);
+    // The first frame is drawn at once rather than at the browser's next frame callback,
+    // up to a screen refresh later; the rest follow the browser's frames.
+    host->frame();
     emscripten_set_main_loop([] { host->frame(); }, 0, 0);
     return 0;
 }

@@ -34,7 +34,7 @@ for s in "${sources[@]}"; do
     version[$src]=$v
     key+="_${src#lib}-${v%%+*}"
 done
-key+="_$(sha256sum "$here/deps.sh" | cut -c1-10)"
+key+="_$(cat "$here/deps.sh" "$here/ftmodule.h" | sha256sum | cut -c1-10)"
 cache="${MIRABU_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/mirabu-web}"
 root="$cache/$key"
 prefix="$root/prefix"
@@ -95,7 +95,10 @@ build() {  # name source-folder cmake-options...
     cmake --install "$work/build-$name" >/dev/null
 }
 
-build sdl2 "$(srcdir libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+# A page has no joysticks, haptics, sensors or battery of its own to ask about.
+build sdl2 "$(srcdir libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+    -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF
+cp "$here/ftmodule.h" "$(srcdir freetype)/include/freetype/config/ftmodule.h"
 build freetype "$(srcdir freetype)" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
     -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 # SDL2_image's installed configuration asks for libpng even when stb decodes PNG; an

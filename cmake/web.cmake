@@ -69,10 +69,13 @@ set_target_properties(mirabu PROPERTIES OUTPUT_NAME index SUFFIX ".html")
 target_include_directories(mirabu PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(mirabu PRIVATE mirabu_json ${sdl_libs} idbfs.js)
 # The content the main menu needs comes in the page's data file; the level pictures stay
-# files beside the page, fetched when a level shows them.
+# files beside the page, fetched when a level shows them, and so do the sounds (more than
+# half of the data file), fetched right after the first frame: a browser plays nothing
+# before the player's first touch anyway.
 file(GLOB_RECURSE content_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*)
 file(GLOB late_files RELATIVE ${CMAKE_SOURCE_DIR}/content CONFIGURE_DEPENDS
-     ${CMAKE_SOURCE_DIR}/content/Pictures/*.svg ${CMAKE_SOURCE_DIR}/content/Pictures/*.png)
+     ${CMAKE_SOURCE_DIR}/content/Pictures/*.svg ${CMAKE_SOURCE_DIR}/content/Pictures/*.png
+     ${CMAKE_SOURCE_DIR}/content/sounds/*.wav)
 list(JOIN late_files "\n" late_list)
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/late-content.txt CONTENT "${late_list}\n" @ONLY)
 # The renderer needs nothing beyond WebGL 2 itself; turning every extension the browser
@@ -84,13 +87,14 @@ target_link_options(mirabu PRIVATE ${web_link} -sFETCH=1 -sGL_SUPPORT_AUTOMATIC_
   -sEXPORTED_RUNTIME_METHODS=ccall
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
   "SHELL:--preload-file ${CMAKE_BINARY_DIR}/late-content.txt@/late-content.txt"
-  "--exclude-file=*/content/Pictures/*")
+  "--exclude-file=*/content/Pictures/*" "--exclude-file=*/content/sounds/*")
 set_target_properties(mirabu PROPERTIES LINK_DEPENDS
   "${CMAKE_SOURCE_DIR}/src/platform/web/shell.html;${CMAKE_SOURCE_DIR}/src/platform/web/pre.js;${content_files};${CMAKE_BINARY_DIR}/late-content.txt")
 add_custom_command(TARGET mirabu POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/content
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/content
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/content/Pictures ${CMAKE_BINARY_DIR}/content/Pictures
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/content/sounds ${CMAKE_BINARY_DIR}/content/sounds
   VERBATIM)
 
 # The yardstick of the first frame, in the same shell.

@@ -218,3 +218,20 @@ test('a game that cannot start says why on the page', async () => {
   assert.equal(status, "The game stopped: template 'NoSuchScene' is missing");
   await ctx.close();
 });
+
+// The sounds are not part of the start-up download: they come right after the first frame,
+// from beside the page, and are there to play from the first touch.
+test('the sounds come after the first frame and play from the first touch', async () => {
+  const first = server.requests.length;
+  const page = await open(browser, server.url + 'index.html?seed=7', phone);
+  await drive(page, 'wait 1');
+  const wanted = fs.readdirSync(path.join(repo, 'content/sounds')).filter(f => f.endsWith('.wav'))
+      .map(f => '/content/sounds/' + f).sort();
+  assert.deepEqual(server.requests.slice(first).filter(p => p.startsWith('/content/sounds/')).sort(), wanted);
+  const play = await centre(page, 'MainMenuScene/playButton');
+  await page.touchscreen.tap(play.x, play.y);
+  await drive(page, 'wait 1');
+  assert.ok((await drive(page, 'sounds')).sounds.some(s => s.clip.startsWith('sounds/')), 'the tap played a sound');
+  assert.ok(!page.lines.some(l => l.includes('missing clip')), page.lines.join('\n'));
+  await page.browserContext().close();
+});

@@ -92,6 +92,11 @@ bool PageContent::fetch(const std::string& path) {
     return true;
 }
 
+void PageContent::fetchAll(std::string_view folder) {
+    for (const std::string& path : knownPaths())
+        if (path.compare(0, folder.size(), folder) == 0) fetch(path);
+}
+
 void PageContent::start(const std::string& path) {
     ++tries_[path];
     retryAt_.erase(path);

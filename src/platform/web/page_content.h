@@ -8,6 +8,7 @@
 #include <set>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 
 #include "engine/file_resources.h"
@@ -31,6 +32,9 @@ public:
 
     bool fetch(const std::string& path) override;
     bool arrived(const std::string& path) const override { return arrived_.count(path) != 0; }
+
+    // Starts fetching every listed path under `folder` ("sounds/") not yet here.
+    void fetchAll(std::string_view folder);
 
     // Once a frame: a fetch that failed is tried again after a pause, a few times.
     void poll(double nowMs);

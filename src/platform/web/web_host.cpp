@@ -4,6 +4,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -80,17 +81,20 @@ public:
 
 // Sound is let out only after the player's first touch, click or key: before it the
 // browser would keep the audio device shut and play what was queued at the first touch.
+// A clip whose file the page has not fetched yet is skipped, not remembered as missing.
 // Every clip is also captured for the driver.
 class PageAudio final : public host::Audio {
 public:
     PageAudio(std::string contentRoot, std::vector<Captures::Sound>& out) : inner_(std::move(contentRoot)), out_(out) {}
     void unlock() { unlocked_ = true; }
+    // `here` tells whether a clip's file is in the page's file system.
+    void setHere(std::function<bool(std::string_view clip)> here) { here_ = std::move(here); }
     void update() {
         if (unlocked_) inner_.update();
     }
     void playOneShot(std::string_view clip, float volumeScale) override {
         out_.push_back({std::string(clip), volumeScale, inner_.masterVolume()});
-        if (unlocked_) inner_.playOneShot(clip, volumeScale);
+        if (unlocked_ && (!here_ || here_(clip))) inner_.playOneShot(clip, volumeScale);
     }
     void setMasterVolume(float volume) override { inner_.setMasterVolume(volume); }
     float masterVolume() const override { return inner_.masterVolume(); }
@@ -98,6 +102,7 @@ public:
 private:
     SdlAudio inner_;
     std::vector<Captures::Sound>& out_;  // borrowed from the host
+    std::function<bool(std::string_view)> here_;
     bool unlocked_ = false;
 };
 
@@ -173,6 +178,12 @@ struct WebHost::Game {
           ads(AdSettings::Parse(owner.options_.ads).value_or(AdSettings{}), &log),
           // The level pictures lie beside the page and come when a level first shows them.
           content(owner.options_.contentRoot, "content/", "/late-content.txt", &log) {
+        // A sound fetched after start (see the build's list) plays once it has arrived; one
+        // packed into the page is always there.
+        audio.setHere([this](std::string_view clip) {
+            const std::string file = std::string(clip) + ".wav";
+            return !content.fetch(file) || content.arrived(file);
+        });
         device.setScreenSize([&owner] { return std::pair{owner.pixelW_, owner.pixelH_}; });
         device.setClock(&DeviceServices::SystemClockMillis);
         CaptureOutputs(owner.captures_, device, analytics, ads, http, [this](const std::string& url) {
@@ -375,7 +386,12 @@ void WebHost::frame() {
     }
     g.renderer->draw(g.engine->scene().root(), pixelW_, pixelH_);
     if (!g.renderer->stats().unchanged) SDL_RenderPresent(window_->sdl);
-    if (++frames_ == 1) mirabu_js_first_frame();
+    if (++frames_ == 1) {
+        mirabu_js_first_frame();
+        // The sounds were left out of the start-up download; they come now, long before
+        // the first touch can let them play.
+        g.content.fetchAll("sounds/");
+    }
     g.audio.update();
     g.content.poll(now);
     g.http.poll();  // results that came in since the engine polled are moved at once

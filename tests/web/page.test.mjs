@@ -235,3 +235,21 @@ test('the sounds come after the first frame and play from the first touch', asyn
   assert.ok(!page.lines.some(l => l.includes('missing clip')), page.lines.join('\n'));
   await page.browserContext().close();
 });
+
+// The player's store is read from IndexedDB while the page's code downloads; a store that
+// is back before the code must be kept, not lost to a read into memory not yet there.
+test('a store read back before the code has arrived is kept', async () => {
+  const slow = await serve(build, {'/index.wasm': 1500});
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await open(browser, slow.url + 'index.html?seed=7', phone, context);
+    assert.deepEqual(await drive(page, 'setpref int slowCode 9'), {ok: true});
+    await page.close();
+    const again = await open(browser, slow.url + 'index.html?seed=7', phone, context);
+    assert.equal((await drive(again, 'prefs')).prefs.slowCode, 9,
+                 again.lines.filter(l => l.includes('IndexedDB')).join('\n'));
+  } finally {
+    await context.close();
+    await slow.close();
+  }
+});

@@ -13,10 +13,14 @@ const types = {
 
 // Serves `root` on 127.0.0.1 (a free port), gzip-compressed when the browser asks for it, as
 // a real web server would. Returns {url, close, requests}: every path asked for, in order.
-export async function serve(root) {
+// `delays` holds the milliseconds by which to hold back the answer for a path, as a slow
+// network would ({'/index.wasm': 500}).
+export async function serve(root, delays = {}) {
   const requests = [];
   const zipped = new Map();  // path -> gzip body, made once: compression is not page time
-  const server = http.createServer((req, res) => {
+  const server = http.createServer(async (req, res) => {
+    const held = delays[new URL(req.url, 'http://127.0.0.1').pathname];
+    if (held) await new Promise(resolve => setTimeout(resolve, held));
     const url = new URL(req.url, 'http://127.0.0.1');
     requests.push(url.pathname);
     const file = path.join(root, decodeURIComponent(url.pathname === '/' ? '/index.html' : url.pathname));

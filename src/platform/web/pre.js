@@ -5,11 +5,11 @@
 Module["noAudioDecoding"] = true;
 Module["noImageDecoding"] = true;
 
-// The player's store is read from IndexedDB while the page's code and content are still
-// downloading, rather than after: this runs once the script has set up its file system,
-// before it waits for the code, and main() waits for the read.
-Module["preInit"] = Module["preInit"] || [];
-Module["preInit"].push(function () {
+// The player's store is read from IndexedDB as soon as the code is in, beside the
+// unpacking of the content, and main() waits for it. Not earlier: the read writes into the
+// page's memory, which exists only once the code has arrived.
+Module["preRun"] = Module["preRun"] || [];
+Module["preRun"].push(function () {
   addRunDependency("mirabu-store");
   try { FS.mkdir("/data"); } catch (e) {}
   FS.mount(IDBFS, {}, "/data");

@@ -253,3 +253,39 @@ test('a store read back before the code has arrived is kept', async () => {
     await slow.close();
   }
 });
+
+// A visit whose read of IndexedDB fails starts from a new store; it must not copy that over
+// the player's store in IndexedDB, which the next visit reads again.
+test('a visit that cannot read the store leaves the player\'s store as it was', async () => {
+  const context = await browser.createBrowserContext();
+  try {
+    const first = await open(browser, server.url + 'index.html?seed=7', phone, context);
+    assert.deepEqual(await drive(first, 'setpref int keepMe 9'), {ok: true});
+    await first.close();
+
+    // The next visit's read fails: every read of a stored file answers with an error.
+    const failing = await context.newPage();
+    await failing.evaluateOnNewDocument(() => {
+      IDBObjectStore.prototype.get = function () {
+        const request = {};
+        setTimeout(() => request.onerror && request.onerror.call(request, {preventDefault() {}}), 0);
+        return request;
+      };
+    });
+    failing.lines = [];
+    failing.on('console', m => failing.lines.push(m.text()));
+    await failing.setViewport(phone);
+    await failing.goto(server.url + 'index.html?seed=7', {waitUntil: 'load'});
+    await failing.waitForFunction(() => window.mirabu && window.mirabu.firstFrameMs > 0, {timeout: 60000});
+    assert.ok(failing.lines.some(l => l.includes('reading IndexedDB failed')), failing.lines.join('\n'));
+    assert.equal((await drive(failing, 'prefs')).prefs.keepMe, undefined, 'this visit started from a new store');
+    await drive(failing, 'wait 1');
+    assert.match((await drive(failing, 'dump toastText')).dump.text, /can't be saved/, 'the player is told');
+    await failing.close();
+
+    const later = await open(browser, server.url + 'index.html?seed=7', phone, context);
+    assert.equal((await drive(later, 'prefs')).prefs.keepMe, 9);
+  } finally {
+    await context.close();
+  }
+});

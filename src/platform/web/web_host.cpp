@@ -165,7 +165,12 @@ static LogSettings PageLog(Captures& captures) {
 struct WebHost::Game {
     Game(WebHost& owner, SDL_Renderer* sdl)
         : log(PageLog(owner.captures_)),
-          prefs(owner.options_.dataDir, &log, [] { mirabu_js_sync_store(); }),
+          // A visit that could not read IndexedDB plays on a new store and copies nothing
+          // back: the player's store there is kept for the next visit, and every save of
+          // this one is refused, which the game tells the player.
+          prefs(owner.options_.dataDir, &log,
+                owner.storeUnread_ ? WebPrefs::Sync([this] { prefs.synced(false); })
+                                   : WebPrefs::Sync([] { mirabu_js_sync_store(); })),
           http({}, &log),
           audio(owner.options_.contentRoot, owner.captures_.sounds),
           activity(owner.captures_.moveTaskToBack, log),
@@ -267,6 +272,7 @@ WebHost::~WebHost() {
 
 void WebHost::storeLoaded(bool ok) {
     if (!ok) SDL_Log("store: IndexedDB could not be read; this visit's progress will not be kept");
+    storeUnread_ = !ok;
     startGame();
 }
 

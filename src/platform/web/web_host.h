@@ -63,6 +63,7 @@ private:
     double lastMs_ = 0;
     long long frames_ = 0;
     bool stopped_ = false;   // the game raised an exception: nothing more runs
+    bool storeUnread_ = false;  // IndexedDB could not be read: nothing is copied back
     bool gestured_ = false;  // the player has touched, clicked or pressed a key
 
     struct Line {

@@ -23,12 +23,6 @@ tools/setup.sh emscripten dpkg-dev
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 MIRABU_WEB_DEPS="$(tools/web/deps.sh | tail -n 1)"
 export MIRABU_WEB_DEPS
-# A build folder configured over other web libraries (a new Debian version, a changed
-# recipe) would keep linking those: CMake remembers what it found. It starts afresh.
-if [ -f build-web/CMakeCache.txt ] &&
-   ! grep -qxF "MIRABU_WEB_DEPS:PATH=$MIRABU_WEB_DEPS" build-web/CMakeCache.txt; then
-    rm -rf build-web/CMakeCache.txt build-web/CMakeFiles
-fi
 cmake --preset web >/dev/null
 cmake --build --preset web
 if [ "$serve" = 1 ]; then

@@ -6,6 +6,18 @@ set(MIRABU_WEB_DEPS "" CACHE PATH "the prefix of the web libraries (tools/web/de
 if(NOT MIRABU_WEB_DEPS OR NOT EXISTS "${MIRABU_WEB_DEPS}/.complete")
   message(FATAL_ERROR "MIRABU_WEB_DEPS must name the prefix that tools/web/deps.sh built")
 endif()
+# A build folder configured over other web libraries (a new Debian version, a changed
+# recipe) would keep linking those: what CMake found there is forgotten.
+if(MIRABU_WEB_DEPS_USED AND NOT MIRABU_WEB_DEPS_USED STREQUAL MIRABU_WEB_DEPS)
+  get_cmake_property(cached CACHE_VARIABLES)
+  foreach(var ${cached})
+    string(FIND "${${var}}" "${MIRABU_WEB_DEPS_USED}" at)
+    if(at EQUAL 0)
+      unset(${var} CACHE)
+    endif()
+  endforeach()
+endif()
+set(MIRABU_WEB_DEPS_USED "${MIRABU_WEB_DEPS}" CACHE INTERNAL "the web libraries this folder was configured over")
 list(APPEND CMAKE_PREFIX_PATH "${MIRABU_WEB_DEPS}")
 list(APPEND CMAKE_FIND_ROOT_PATH "${MIRABU_WEB_DEPS}")
 

@@ -3,7 +3,6 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "engine/read_file.h"
@@ -11,10 +10,6 @@
 namespace mirabu::engine {
 
 namespace {
-
-std::optional<std::string> ReadFile(const std::string& path, std::size_t maxBytes = std::string::npos) {
-    return ReadWholeFile(path, maxBytes);
-}
 
 bool IsFile(const std::string& path) {
     std::error_code ec;
@@ -131,7 +126,7 @@ std::optional<std::string> FileResources::loadText(std::string_view name) {
     std::string base = root_ + "/" + std::string(name);
     for (const char* ext : {".json", ".txt"}) {
         if (IsFile(base + ext))
-            if (auto text = ReadFile(base + ext)) return text;
+            if (auto text = ReadWholeFile(base + ext)) return text;
     }
     return std::nullopt;
 }
@@ -171,8 +166,8 @@ const host::TextureInfo* FileResources::texture(host::TextureId id) const {
         sized_[id - 1] = true;
         const bool svg = info.path.size() > 4 && info.path.compare(info.path.size() - 4, 4, ".svg") == 0;
         // An SVG's size sits in the root tag; a few kilobytes reach it even after a long prologue.
-        const ImageSize size = svg ? SvgSize(ReadFile(info.path, 16384).value_or(""))
-                                   : PngSize(ReadFile(info.path, 32).value_or(""));
+        const ImageSize size = svg ? SvgSize(ReadWholeFile(info.path, 16384).value_or(""))
+                                   : PngSize(ReadWholeFile(info.path, 32).value_or(""));
         info.width = size.width;
         info.height = size.height;
     }

@@ -216,7 +216,7 @@ struct Renderer::Impl {
     std::unordered_map<std::string, Raster> cache;
     std::unordered_map<host::NodeId, Memo> memos;
     std::map<std::tuple<bool, int, int>, TTF_Font*> fonts;  // (bold, pixels, outline) → owned
-    std::unordered_map<std::string, std::string> files;    // SVG sources and fonts by path (fonts read from here)
+    std::unordered_map<std::string, std::string> files;    // SVG sources and font files by path
     std::unordered_map<std::string, std::pair<int, int>> naturalSizes;
     std::unordered_map<std::string, std::string> resolved;  // texture path → file to read
     RenderStats stats;

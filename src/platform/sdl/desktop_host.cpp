@@ -217,8 +217,6 @@ private:
     std::vector<host::Key> pendingReleases_;
 };
 
-std::optional<std::string> readFile(const std::string& path) { return engine::ReadWholeFile(path); }
-
 }  // namespace
 
 bool DesktopScript::Parse(const std::string& text, DesktopScript& out, std::string* error) {
@@ -288,7 +286,7 @@ int RunDesktop(const HostOptions& options) {
     if (const char* path = std::getenv("MIRABU_DESKTOP_SCRIPT")) {
         DesktopScript parsed;
         std::string error;
-        const auto text = readFile(path);
+        const auto text = engine::ReadWholeFile(path);
         if (!text || !DesktopScript::Parse(*text, parsed, &error)) {
             log.line("desktop: cannot use the script: " + (text ? error : std::string("cannot read it")));
             return 2;

@@ -8,7 +8,6 @@
 #include <fstream>
 #include <memory>
 
-#include "engine/read_file.h"
 #include "host/log.h"
 
 namespace mirabu::platform {
@@ -65,16 +64,9 @@ PageContent::PageContent(std::string contentRoot, std::string baseUrl, const std
 const std::unordered_set<std::string>& PageContent::knownPaths() {
     if (!known_) {
         known_.emplace();
-        const std::string list = engine::ReadWholeFile(listFile_).value_or(std::string());
-        std::size_t at = 0;
-        while (at < list.size()) {
-            std::size_t end = list.find('\n', at);
-            if (end == std::string::npos) end = list.size();
-            std::string line = list.substr(at, end - at);
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            if (!line.empty() && engine::SafeResourceName(line)) known_->insert(std::move(line));
-            at = end + 1;
-        }
+        std::ifstream in(listFile_);
+        for (std::string line; std::getline(in, line);)
+            if (!line.empty() && engine::SafeResourceName(line)) known_->insert(line);
     }
     return *known_;
 }

@@ -43,8 +43,8 @@ public:
 
 private:
     void start(const std::string& path);
-    // The list is read when the game first asks for a picture, not while the page starts:
-    // the main menu shows none of them.
+    // The list is read when it is first needed (after the first frame), not while the
+    // page starts.
     const std::unordered_set<std::string>& knownPaths();
 
     std::string root_;

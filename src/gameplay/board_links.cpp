@@ -1,9 +1,9 @@
 #include "gameplay/board_links.h"
 
 #include "ads/ads_helper.h"
+#include "core/game_run.h"
 #include "host/audio.h"
 #include "menus/top_bar.h"
-#include "shell/game_run.h"
 
 namespace mirabu {
 

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "core/widgets.h"
 #include "gameplay/board_motion.h"
 #include "host/routines.h"
 #include "host/templates.h"
 #include "host/ui.h"
-#include "shell/widgets.h"
 
 namespace mirabu {
 

@@ -1,11 +1,11 @@
 #include "menus/menu_links.h"
 
+#include "core/game_config.h"
+#include "core/game_run.h"
+#include "core/widgets.h"
 #include "host/audio.h"
 #include "host/device.h"
 #include "host/log.h"
-#include "shell/game_config.h"
-#include "shell/game_run.h"
-#include "shell/widgets.h"
 
 namespace mirabu {
 

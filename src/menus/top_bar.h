@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "core/widgets.h"
 #include "host/templates.h"
 #include "host/ui.h"
 #include "player/player.h"
-#include "shell/widgets.h"
 
 namespace mirabu {
 

@@ -16,7 +16,7 @@
 #include "host/routines.h"
 #include "host/templates.h"
 #include "host/ui.h"
-#include "shell/our_games.h"
+#include "server/our_games.h"
 
 namespace mirabu {
 

@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "core/game_config.h"
+#include "core/game_run.h"
 #include "engine/engine.h"
 #include "host/activity.h"
 #include "host/audio.h"
@@ -26,8 +28,6 @@
 #include "platform/web/page_content.h"
 #include "platform/web/web_http.h"
 #include "platform/web/web_prefs.h"
-#include "shell/game_config.h"
-#include "shell/game_run.h"
 
 // The page's side of the host: small functions of the page's JavaScript.
 // clang-format off

@@ -11,6 +11,7 @@
 
 #include "engine/engine.h"
 #include "game/fakes.h"
+#include "game/links_doubles.h"
 #include "game/scene_driver.h"
 #include "gameplay/answer_slot.h"
 #include "gameplay/character_button.h"
@@ -119,6 +120,7 @@ private:
     fakes::FakeHost fake_;
     engine::Engine engine_;
     GameRun run_;
+    test_links::TestBoardLinks links_{run_};  // no director: the board talks to the double
     GamePlayScene* screen_ = nullptr;
 };
 

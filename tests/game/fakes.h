@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -244,10 +245,12 @@ public:
     bool isSupported() const override { return supported; }
     bool isReady(const std::string& placement = "") const override { return readyPlacements.count(placement) > 0; }
     void show(const std::string& placement = "", std::function<void(host::ShowResult)> onResult = {}) override {
+        if (failToShow) throw std::runtime_error("the ad service failed");
         shown.push_back(placement);
         pending = std::move(onResult);
     }
     bool supported = true;
+    bool failToShow = false;  // show() raises a failure
     std::set<std::string> readyPlacements;
     std::vector<std::string> shown;
     std::function<void(host::ShowResult)> pending;  // call it to end the ad

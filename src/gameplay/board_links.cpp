@@ -36,7 +36,7 @@ BoardLinks::BoardLinks(GameRun& run) {
     SetDisplayingLevel = [r](int level) {
         if (TopBar* bar = FindTopBar(*r)) bar->SetDisplayingLevel(level);
     };
-    SetGameMode = [r](int mode) {
+    SetGameMode = [r](GameMode mode) {
         if (TopBar* bar = FindTopBar(*r)) bar->SetGameMode(mode);
     };
     GoToGamePlayState = [r] {

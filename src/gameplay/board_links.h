@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "player/game_mode.h"
+
 namespace mirabu {
 
 class GameRun;
@@ -31,7 +33,7 @@ struct BoardLinks {
 
     // Top bar
     std::function<void(int level)> SetDisplayingLevel;
-    std::function<void(int gameMode)> SetGameMode;
+    std::function<void(GameMode gameMode)> SetGameMode;
     std::function<void()> GoToGamePlayState;
     std::function<void()> GoToWonState;
     std::function<void()> PlayEarnedCoinAnimation;

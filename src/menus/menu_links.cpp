@@ -16,7 +16,7 @@ MenuLinks::MenuLinks(GameRun& run) {
     };
     InviteFacebookFriends = [&s] { OpenLink(s, GameConfig::FanPageLink()); };
     // These need the director; until one takes them over, each call leaves a log line.
-    GoToGamePlayScene = [&s](int gameMode) {
+    GoToGamePlayScene = [&s](GameMode gameMode) {
         s.log.line("menus: no director to start game mode " + std::to_string(gameMode));
     };
     GoToMainMenuScene = [&s](bool) { s.log.line("menus: no director to enter the main menu"); };

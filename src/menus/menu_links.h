@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "player/game_mode.h"
+
 namespace mirabu {
 
 class GameRun;
@@ -15,7 +17,7 @@ struct MenuLinks {
     explicit MenuLinks(GameRun& run);
 
     std::function<void(const std::string& sfxName, float soundWeight)> PlaySfx;
-    std::function<void(int gameMode)> GoToGamePlayScene;
+    std::function<void(GameMode gameMode)> GoToGamePlayScene;
     std::function<void(bool animateFromBeginning)> GoToMainMenuScene;
     std::function<void()> InviteFacebookFriends;
     std::function<void()> GoToOurGameRandomly;

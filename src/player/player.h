@@ -17,6 +17,8 @@
 #include "host/services.h"
 #include "host/templates.h"
 #include "host/ui.h"
+#include "player/booster_type.h"
+#include "player/game_mode.h"
 #include "player/progress_code.h"
 
 namespace mirabu {
@@ -80,19 +82,19 @@ public:
     // Writes the record to the store, in the fixed key order, and flushes.
     void saveStates();
 
-    // Progress and currency (mode 1 = arcade, 2 = random; another mode changes no
+    // Progress and currency (a mode other than arcade and random changes no
     // per-mode value). No spending operation checks the balance: ask CanUseBooster first.
     void wonArcade();
     std::int32_t startRandomLevel();
     bool CanUseBooster(std::int32_t boosterType) const;
-    void UseBooster(std::int32_t hintType, std::int32_t gameMode);
-    void SaveRevealCount(std::int32_t newRevealCount, std::int32_t gameMode);
-    void BuySubLevel(std::int32_t gameMode, std::int32_t subLevel);
-    void SkipLevel(std::int32_t gameMode, std::int32_t characterCount);
+    void UseBooster(BoosterType hintType, GameMode gameMode);
+    void SaveRevealCount(std::int32_t newRevealCount, GameMode gameMode);
+    void BuySubLevel(GameMode gameMode, std::int32_t subLevel);
+    void SkipLevel(GameMode gameMode, std::int32_t characterCount);
     // Goes past a level that cannot be played (a level-file fault): the next arcade level,
     // or another random one, with nothing paid, scored or spent.
-    void PassUnplayableLevel(std::int32_t gameMode);
-    void SaveSubLevel(std::int32_t gameMode, std::int32_t subLevel);
+    void PassUnplayableLevel(GameMode gameMode);
+    void SaveSubLevel(GameMode gameMode, std::int32_t subLevel);
     void ResetArcadeProgress();
     void SaveRateMode(std::int32_t inrateMode);
     void ClaimFreeCoins();
@@ -157,9 +159,9 @@ private:
     host::JsonRef FriendAt(std::int32_t friendIndex) const;
     bool TakeLoginReply(const host::JsonDocument& reply);
     std::int32_t LevelCount() const;
-    std::int32_t* SubLevelOf(std::int32_t gameMode);
-    std::int32_t* BombCountOf(std::int32_t gameMode);
-    std::int32_t* RevealCountOf(std::int32_t gameMode);
+    std::int32_t* SubLevelOf(GameMode gameMode);
+    std::int32_t* BombCountOf(GameMode gameMode);
+    std::int32_t* RevealCountOf(GameMode gameMode);
     void Load();
     std::int64_t Now() const;
 

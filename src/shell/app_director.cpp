@@ -175,7 +175,7 @@ void AppDirector::InstallLinks() {
 
     MenuLinks& m = run.Single<MenuLinks>();
     m.PlaySfx = b.PlaySfx;
-    m.GoToGamePlayScene = [](int mode) {
+    m.GoToGamePlayScene = [](GameMode mode) {
         if (AppDirector* d = Instance()) d->GoToGamePlayScene(mode);
     };
     m.GoToMainMenuScene = [](bool animate) {
@@ -252,22 +252,22 @@ void AppDirector::GoToRankingScene() {
     if (RankingScene* ranking = BehaviourOf<RankingScene>(rankingScene)) ranking->UpdateStates();
 }
 
-void AppDirector::GoToGamePlaySceneForReal(int gameMode) {
-    if (gameMode == 1 && ReachLastArcadeLevel()) return;
+void AppDirector::GoToGamePlaySceneForReal(GameMode gameMode) {
+    if (gameMode == kArcadeMode && ReachLastArcadeLevel()) return;
     SwitchTo(gamePlayScene.get());
     if (GamePlayScene* screen = BehaviourOf<GamePlayScene>(gamePlayScene)) screen->EnterGame(gameMode);
 }
 
-void AppDirector::GoToGamePlayScene(int gameMode) {
-    if (gameMode == 1) {
-        GoToGamePlaySceneForReal(1);
+void AppDirector::GoToGamePlayScene(GameMode gameMode) {
+    if (gameMode == kArcadeMode) {
+        GoToGamePlaySceneForReal(kArcadeMode);
         return;
     }
-    if (gameMode != 2) return;
+    if (gameMode != kRandomMode) return;
     Player* player = Player::Instance();
     if (!player) return;
     if (player->currentRandomLevel() >= 1) {
-        GoToGamePlaySceneForReal(2);
+        GoToGamePlaySceneForReal(kRandomMode);
         return;
     }
     ShowLoadingScene("Syncing...");
@@ -283,7 +283,7 @@ host::Task AppDirector::WaitForStartRandomLevel(host::NodeHandle player) {
         co_await host::WaitSeconds{1.0f};
     }
     HideLoadingScene();
-    GoToGamePlaySceneForReal(2);
+    GoToGamePlaySceneForReal(kRandomMode);
 }
 
 bool AppDirector::ReachLastArcadeLevel() {

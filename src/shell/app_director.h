@@ -16,6 +16,7 @@
 #include "host/routines.h"
 #include "host/templates.h"
 #include "host/ui.h"
+#include "player/game_mode.h"
 #include "shell/our_games.h"
 
 namespace mirabu {
@@ -59,8 +60,8 @@ public:
     void ShowLoadingScene(const std::string& textString);
     void HideLoadingScene();
     void GoToMainMenuScene(bool animateFromBeginning);
-    void GoToGamePlayScene(int gameMode);
-    void GoToGamePlaySceneForReal(int gameMode);
+    void GoToGamePlayScene(GameMode gameMode);
+    void GoToGamePlaySceneForReal(GameMode gameMode);
     host::Task WaitForStartRandomLevel(host::NodeHandle player);
     bool ReachLastArcadeLevel();
     void GoToRankingScene();

@@ -49,7 +49,7 @@ public:
         host::Node& node = engine_.scene().instantiate("GamePlayScene", engine_.scene().root());
         screen_ = node.behaviour<GamePlayScene>();
         Frames(1);
-        if (!screen_->EnterGame(1)) return false;
+        if (!screen_->EnterGame(kArcadeMode)) return false;
         Frames(1);
         return true;
     }

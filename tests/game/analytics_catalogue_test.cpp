@@ -63,7 +63,7 @@ void EnterArcade(DirectorHost& h) {
 // The random button shows only from a later arcade level on; the director's entry is
 // what it calls.
 void EnterRandom(DirectorHost& h) {
-    h.director().GoToGamePlayScene(2);
+    h.director().GoToGamePlayScene(kRandomMode);
     Settle(h);
 }
 void OpenRateDialog(DirectorHost& h) {

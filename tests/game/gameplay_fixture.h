@@ -59,7 +59,7 @@ public:
         player.Setup(engine_.services(), [this](host::Task t) {
             engine_.scene().adoptRoutine(engine_.scene().root().id(), std::move(t));
         });
-        ASSERT_TRUE(screen->EnterGame(1));
+        ASSERT_TRUE(screen->EnterGame(kArcadeMode));
         Frames(1);
     }
 

@@ -5,10 +5,6 @@
 
 namespace mirabu {
 
-namespace {
-constexpr int kRandomMode = 2;
-}  // namespace
-
 void LastLevelDialog::onCreate() {
     titleText = &element("titleText");
     if (host::Text* t = titleText->text()) t->setText("Thank you for playing");

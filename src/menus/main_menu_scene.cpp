@@ -147,12 +147,12 @@ void MainMenuScene::UpdateSize() {
 
 void MainMenuScene::OnPlayButtonPressed() {
     PlaySfx("place");
-    if (MenuLinks* links = MenuLinks::Current()) links->GoToGamePlayScene(1);
+    if (MenuLinks* links = MenuLinks::Current()) links->GoToGamePlayScene(kArcadeMode);
 }
 
 void MainMenuScene::OnRandomButtonPressed() {
     PlaySfx("place");
-    if (MenuLinks* links = MenuLinks::Current()) links->GoToGamePlayScene(2);
+    if (MenuLinks* links = MenuLinks::Current()) links->GoToGamePlayScene(kRandomMode);
 }
 
 void MainMenuScene::OnInviteButtonPressed() {

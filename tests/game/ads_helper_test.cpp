@@ -157,7 +157,7 @@ using director_test::DirectorHost;
 
 SkipWatchAdsDialog& OpenOffer(DirectorHost& h) {
     h.Frames(2);
-    h.director().GoToGamePlayScene(1);
+    h.director().GoToGamePlayScene(kArcadeMode);
     h.Frames(2);
     EXPECT_TRUE(h.director().OpenSkipWatchAdsDialog());
     return *h.director().CurrentDialogNode()->behaviour<SkipWatchAdsDialog>();

@@ -44,7 +44,7 @@ struct Game {
         p.arcadeRevealCount = reveal;
         p.arcadeSubLevel = subLevel;
         player.TakeProgress(p);
-        AppDirector::Instance()->GoToGamePlayScene(1);
+        AppDirector::Instance()->GoToGamePlayScene(kArcadeMode);
         host.frames(60);
         return *GamePlayScene::Instance();
     }

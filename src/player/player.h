@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "daily/daily_model.h"
 #include "host/http.h"
 #include "host/json.h"
 #include "host/routines.h"
@@ -80,6 +81,21 @@ public:
     const std::string& facebookName() const { return _facebookName; }
     bool hasFacebookFriends() const { return _facebookFriends.has_value(); }
 
+    // The daily puzzle. Its keys are written from the first daily help bought or daily won
+    // on; a record that never played one stores none of them.
+    daily::Record dailyRecord() const;
+    std::int32_t dailyRevealMask() const { return _dailyRevealMask; }
+    std::int32_t dailyRemoveCount() const { return _dailyRemoveCount; }
+    std::int32_t dailySubLevel() const { return _dailySubLevel; }
+    std::int32_t dailyHelpDay() const { return _dailyHelpDay; }
+    // Entering the daily of day `day`: help bought on another day is gone (in memory; the
+    // store follows with the next save).
+    void StartDailyHelp(int day);
+    // A won daily: on a day that counts, the streak moves and the reward is paid, saved at
+    // once; otherwise nothing changes. Arcade and random progress, the score and the ad
+    // counter stay.
+    daily::WinOutcome wonDaily(int day);
+
     // Writes the record to the store, in the fixed key order, and flushes.
     void saveStates();
 
@@ -99,12 +115,6 @@ public:
     void ResetArcadeProgress();
     void SaveRateMode(std::int32_t inrateMode);
     void ClaimFreeCoins();
-    // Adds coins to the balance, stopping at kMaxGold instead of wrapping; saves and tells.
-    // Every reward goes through here (or through WithCoinsAdded), so no win, claim or gift
-    // can turn a full purse into a debt.
-    void AddGold(std::int32_t coins);
-    // The balance after adding `coins` (>= 0) to `balance`, held at kMaxGold.
-    static std::int32_t WithCoinsAdded(std::int32_t balance, std::int32_t coins);
     // The progress that a progress code carries, and taking one from another device: coins,
     // score, rate mode and both modes' values replaced; save; tell. The free-coin clock,
     // the claim counter and the server identity belong to this device and stay.
@@ -175,6 +185,10 @@ private:
     host::Task WaitForRequestFriendScores();
     host::JsonRef FriendAt(std::int32_t friendIndex) const;
     bool TakeLoginReply(const host::JsonDocument& reply);
+    // Adds coins (a reward: amount >= 0), stopping at kMaxGold instead of wrapping. Every
+    // reward goes through here, so no win, claim or top-up can turn a full purse into a
+    // debt. Changes the field only: the caller saves and tells.
+    void AddGold(std::int32_t amount);
     std::int32_t* SubLevelOf(GameMode gameMode);
     std::int32_t* BombCountOf(GameMode gameMode);
     std::int32_t* RevealCountOf(GameMode gameMode);
@@ -205,6 +219,16 @@ private:
     std::optional<host::JsonDocument> _facebookFriends;  // none until the friends list arrives
     std::string _dbMode = "server";
     std::int32_t _adsCounter = 5;
+    // The daily puzzle's keys; written only once `dailyKept_`.
+    std::int32_t _dailyStreak = 0;
+    std::int32_t _dailyBestStreak = 0;
+    std::int32_t _dailyLastWonDay = daily::kNoDay;
+    std::string _dailyWonDays;
+    std::int32_t _dailyRevealMask = 0;
+    std::int32_t _dailyRemoveCount = 0;
+    std::int32_t _dailySubLevel = 0;
+    std::int32_t _dailyHelpDay = daily::kNoDay;
+    bool dailyKept_ = false;
 
     std::vector<host::HttpRequest> loginRequests_;  // login syncs in flight, oldest first
     std::vector<host::HttpRequest> scoreRequests_;  // friend-scores requests in flight

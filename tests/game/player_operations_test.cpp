@@ -135,7 +135,7 @@ TEST_F(PlayerOperationsTest, RevealIsToldBeforeItIsSaved) {
 TEST_F(PlayerOperationsTest, UseBoosterWithAnUnknownModeChangesNothingButStillSavesAndTells) {
     Restore({{"gold", 500}, {"currentArcadeBombCount", 1}, {"currentRandomBombCount", 1}});
     int flushes = host.prefs.flushCount;
-    player->UseBooster(kBoosterRemoveLetters, GameMode{3});
+    player->UseBooster(kBoosterRemoveLetters, GameMode{4});
     player->UseBooster(kBoosterPicture1Word, kArcadeMode);
     EXPECT_EQ(player->gold(), 500);
     EXPECT_EQ(player->currentArcadeBombCount(), 1);
@@ -232,8 +232,7 @@ TEST_F(PlayerOperationsTest, EveryRewardStopsAtTheLargestBalanceInsteadOfWrappin
         {"arcade win that fits", kMax - 4, [](Player& p) { p.wonArcade(); }, kMax},
         {"free coins at the top", kMax, [](Player& p) { p.ClaimFreeCoins(); }, kMax},
         {"free coins just below", kMax - 59, [](Player& p) { p.ClaimFreeCoins(); }, kMax},
-        {"added coins", kMax - 10, [](Player& p) { p.AddGold(11); }, kMax},
-        {"added coins that fit", 5, [](Player& p) { p.AddGold(7); }, 12},
+        {"free coins that fit", 5, [](Player& p) { p.ClaimFreeCoins(); }, 65},
     };
     for (const Case& c : cases) {
         Restore({{"gold", c.before}, {"score", kMax}});

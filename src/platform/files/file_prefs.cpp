@@ -155,30 +155,43 @@ void FilePrefs::load() {
     }
 
     // The store is damaged, or gone while its backup is still there (a recovery whose
-    // write-back failed, or a file removed from outside): the backup, and over it every
-    // key of the damaged file that could still be read, since those are newer.
+    // write-back failed, or a file removed from outside). A whole backup is the last
+    // complete save and comes back as it is: keys of the damaged file mixed over it could
+    // make a record that no save ever held (the level of the newer save with the coins of
+    // the older). Key by key only when there is no whole backup.
     std::string backupText, backupError;
     const FileRead backup = ReadStoreFile(backupPath_, settings_.maxFileBytes, backupText, backupError);
     if (main == FileRead::Missing && backup == FileRead::Missing) return;  // the first start
     StoreValues values;
-    bool fromBackup = false;
+    bool fromBackup = false, backupWhole = false;
     if (backup == FileRead::Read) {
         StoreReading reading = ReadStoreText(backupText);
         if (!reading.whole) logLine("prefs: the backup " + backupPath_ + " is damaged too: " + reading.problem);
+        backupWhole = reading.whole;
         fromBackup = !reading.values.empty();
         values = std::move(reading.values);
     } else if (backup == FileRead::Unusable) {
         logLine("prefs: cannot read the backup " + backupPath_ + ": " + backupError);
     }
     const bool someSalvaged = !salvaged.empty();
-    for (auto& [key, value] : salvaged) values.insert_or_assign(key, std::move(value));
+    if (!backupWhole)
+        for (auto& [key, value] : salvaged) values.insert_or_assign(key, value);
     values_ = std::move(values);
     recovery_ = fromBackup ? host::PrefsRecovery::Restored
                 : someSalvaged ? host::PrefsRecovery::Partial
                                : host::PrefsRecovery::Lost;
-    const std::string outcome = fromBackup     ? "restored from the backup"
-                                : someSalvaged ? "kept what could be read"
-                                               : "starting empty";
+    std::string outcome = backupWhole  ? "restored from the backup"
+                          : fromBackup ? "restored from the backup, with what the damaged file still holds"
+                          : someSalvaged ? "kept what could be read"
+                                         : "starting empty";
+    // What the damaged file still held, for a person to see what was given up.
+    if (backupWhole && someSalvaged) {
+        constexpr std::size_t kShown = 2000;
+        std::string held = StoreText(salvaged);
+        if (!held.empty() && held.back() == '\n') held.pop_back();
+        if (held.size() > kShown) held = held.substr(0, kShown) + "...";
+        outcome += " (the damaged file held " + held + ")";
+    }
 
     if (main == FileRead::Missing) {
         logLine("prefs: " + path_ + " is missing; " + outcome);

@@ -7,6 +7,9 @@
 #include <stdexcept>
 
 #include "analytics/events.h"
+#include "core/game_config.h"
+#include "core/game_run.h"
+#include "core/global_state.h"
 #include "gameplay/answer_slot.h"
 #include "gameplay/board_links.h"
 #include "gameplay/character_button.h"
@@ -22,9 +25,6 @@
 #include "levels/level_rule.h"
 #include "levels/web_level.h"
 #include "player/player.h"
-#include "shell/game_config.h"
-#include "shell/game_run.h"
-#include "shell/global_state.h"
 
 namespace mirabu {
 
@@ -89,8 +89,8 @@ float LandscapePictureSide(float wr, float hr, float mr) {
     return std::clamp(std::min(belowRow, besidePlus), kPictureSideLandscapeMin, kPictureSidePortrait);
 }
 
-// The screen's links to the director, dialog host, top bar and ad broker, held by the run.
-// A screen always lives in a run; one without is a programming fault.
+// The screen's links to the director, dialog host, top bar and ad broker, installed in the
+// run. A screen always lives in a run; one without is a programming fault.
 BoardLinks& Links() {
     if (BoardLinks* links = BoardLinks::Current()) return *links;
     throw std::logic_error("GamePlayScene used without a game run");
@@ -776,15 +776,11 @@ void GamePlayScene::OnContinueButtonPressed() {
 
     Player* player = Player::Instance();
     const int rateMode = player ? player->rateMode() : 0;
-    try {
-        const ContinueOutcome next = ContinueRules(counterForAds, rateMode, currentGameMode, currentLevel,
-                                                   [] { return Links().IsThereAnyAdsReady(); });
-        counterForAds = next.counterForAds;
-        if (next.openRateDialog) Links().OpenRateDialog();
-        if (next.showAd) Links().ShowAds();
-    } catch (...) {
-        // An ad that fails to show must not stop the next level.
-    }
+    const ContinueOutcome next = ContinueRules(counterForAds, rateMode, currentGameMode, currentLevel,
+                                               [] { return Links().IsThereAnyAdsReady(); });
+    counterForAds = next.counterForAds;
+    if (next.openRateDialog) Links().OpenRateDialog();
+    if (next.showAd) Links().ShowAds();  // one that fails to show changes nothing here
 }
 
 GamePlayScene::ContinueOutcome GamePlayScene::ContinueRules(int counterForAds, int rateMode, GameMode gameMode,
@@ -1120,15 +1116,11 @@ void GamePlayScene::WatchAdsToSkip() {
     analytics::SendEvent(host().analytics, analytics::kWatchAdsToSkipLevel, [&] {
         return analytics::GameplayPayload(currentLevel, currentRevealCount, currentBombCount, gold);
     });
-    try {
-        if (Links().IsThereAnyRewardedAdsReady()) {
-            watchingAdType = 2;
-            // A video that could not be started would leave the offer accepted and never
-            // granted: grant it at once then, as when no video is ready.
-            if (Links().ShowRewardedAds([this] { WatchedAdsToSkipResult(); })) return;
-            watchingAdType = 0;
-        }
-    } catch (...) {
+    if (Links().IsThereAnyRewardedAdsReady()) {
+        watchingAdType = 2;
+        // A video that could not be started (or failed to) would leave the offer accepted
+        // and never granted: grant it at once then, as when no video is ready.
+        if (Links().ShowRewardedAds([this] { WatchedAdsToSkipResult(); }) == AdStart::kStarted) return;
         watchingAdType = 0;
     }
     WatchedAdsToSkipResult();
@@ -1183,11 +1175,8 @@ void GamePlayScene::OnFreeCoinsButtonPressed() {
     });
     Links().PlaySfx("place", 1.0f);
     watchingAdType = 1;
-    try {
-        Links().ShowRewardedAds([this] { WatchedAdsForFreeCoins(); });
-    } catch (...) {
+    if (Links().ShowRewardedAds([this] { WatchedAdsForFreeCoins(); }) == AdStart::kFailed)
         Links().PlaySfx("pull-back", 1.0f);
-    }
 }
 
 void GamePlayScene::WatchedAdsForFreeCoins() { Links().ClaimFreeCoins(); }

@@ -9,7 +9,7 @@ namespace mirabu {
 enum GameMode : std::int32_t {
     kArcadeMode = 1,  // the catalogue in order from level 1
     kRandomMode = 2,  // levels drawn among those already reached in arcade mode
-    // 3 is taken by the daily puzzle.
+    kDailyMode = 3,   // the day's puzzle from the daily pool
 };
 
 }  // namespace mirabu

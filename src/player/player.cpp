@@ -5,15 +5,15 @@
 #include <limits>
 
 #include "analytics/events.h"
+#include "core/game_config.h"
+#include "core/game_run.h"
 #include "host/analytics.h"
 #include "host/device.h"
 #include "host/log.h"
 #include "host/prefs.h"
 #include "levels/level_rule.h"
 #include "levels/web_level.h"
-#include "player/game_server.h"
-#include "shell/game_config.h"
-#include "shell/game_run.h"
+#include "server/game_server.h"
 
 namespace mirabu {
 
@@ -148,6 +148,17 @@ void Player::Load() {
     _freeGoldRegenCounter = ClockFromText(prefs.getString("freeGoldRegenCounter")).value_or(Now() - 1);
     _adsCounter = prefs.getInt("adsCounter");
     _dbMode = prefs.getString("dbMode");
+    dailyKept_ = prefs.hasKey("dailyLastWonDay");
+    if (dailyKept_) {
+        _dailyStreak = std::max(0, prefs.getInt("dailyStreak"));
+        _dailyBestStreak = std::max(_dailyStreak, prefs.getInt("dailyBestStreak"));
+        _dailyLastWonDay = std::max(daily::kNoDay, prefs.getInt("dailyLastWonDay"));
+        _dailyWonDays = daily::WonDaysText(daily::WonDaysFromText(prefs.getString("dailyWonDays")));
+        _dailyRevealMask = std::clamp(prefs.getInt("dailyRevealMask"), 0, kMaxRevealMask);
+        _dailyRemoveCount = std::clamp(prefs.getInt("dailyRemoveCount"), 0, kMaxBombCount);
+        _dailySubLevel = std::clamp(prefs.getInt("dailySubLevel"), 0, kMaxSubLevel);
+        _dailyHelpDay = std::max(daily::kNoDay, prefs.getInt("dailyHelpDay", daily::kNoDay));
+    }
 }
 
 void Player::saveStates() {
@@ -166,25 +177,78 @@ void Player::saveStates() {
     prefs.setInt("currentRandomRevealCount", _currentRandomRevealCount);
     prefs.setString("freeGoldRegenCounter", ClockToText(_freeGoldRegenCounter));
     prefs.setInt("adsCounter", _adsCounter);
+    if (dailyKept_) {
+        prefs.setInt("dailyStreak", _dailyStreak);
+        prefs.setInt("dailyBestStreak", _dailyBestStreak);
+        prefs.setInt("dailyLastWonDay", _dailyLastWonDay);
+        prefs.setString("dailyWonDays", _dailyWonDays);
+        prefs.setInt("dailyRevealMask", _dailyRevealMask);
+        prefs.setInt("dailyRemoveCount", _dailyRemoveCount);
+        prefs.setInt("dailySubLevel", _dailySubLevel);
+        prefs.setInt("dailyHelpDay", _dailyHelpDay);
+    }
     prefs.flush();
 }
 
 std::int32_t* Player::SubLevelOf(GameMode gameMode) {
     if (gameMode == kArcadeMode) return &_currentArcadeSubLevel;
     if (gameMode == kRandomMode) return &_currentRandomSubLevel;
+    if (gameMode == kDailyMode) {
+        dailyKept_ = true;
+        return &_dailySubLevel;
+    }
     return nullptr;
 }
 
 std::int32_t* Player::BombCountOf(GameMode gameMode) {
     if (gameMode == kArcadeMode) return &_currentArcadeBombCount;
     if (gameMode == kRandomMode) return &_currentRandomBombCount;
+    if (gameMode == kDailyMode) {
+        dailyKept_ = true;
+        return &_dailyRemoveCount;
+    }
     return nullptr;
 }
 
 std::int32_t* Player::RevealCountOf(GameMode gameMode) {
     if (gameMode == kArcadeMode) return &_currentArcadeRevealCount;
     if (gameMode == kRandomMode) return &_currentRandomRevealCount;
+    if (gameMode == kDailyMode) {
+        dailyKept_ = true;
+        return &_dailyRevealMask;
+    }
     return nullptr;
+}
+
+void Player::AddGold(std::int32_t amount) {
+    const std::int64_t sum = std::int64_t(_gold) + std::max<std::int32_t>(amount, 0);
+    _gold = std::int32_t(std::min<std::int64_t>(sum, std::numeric_limits<std::int32_t>::max()));
+}
+
+daily::Record Player::dailyRecord() const {
+    return {_dailyStreak, _dailyBestStreak, _dailyLastWonDay, daily::WonDaysFromText(_dailyWonDays)};
+}
+
+void Player::StartDailyHelp(int day) {
+    if (_dailyHelpDay == day) return;
+    _dailyHelpDay = day;
+    _dailyRevealMask = 0;
+    _dailyRemoveCount = 0;
+    _dailySubLevel = 0;
+}
+
+daily::WinOutcome Player::wonDaily(int day) {
+    const daily::WinOutcome outcome = daily::Win(dailyRecord(), day);
+    if (!outcome.counted) return outcome;
+    dailyKept_ = true;
+    _dailyStreak = outcome.after.streak;
+    _dailyBestStreak = outcome.after.bestStreak;
+    _dailyLastWonDay = outcome.after.lastWonDay;
+    _dailyWonDays = daily::WonDaysText(outcome.after.wonDays);
+    AddGold(outcome.reward);
+    saveStates();
+    UpdateGoldToListeners();
+    return outcome;
 }
 
 void Player::wonArcade() {

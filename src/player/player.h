@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "daily/daily_model.h"
 #include "host/http.h"
 #include "host/json.h"
 #include "host/routines.h"
@@ -78,6 +79,21 @@ public:
     std::int32_t adsCounter() const { return _adsCounter; }
     const std::string& facebookName() const { return _facebookName; }
     bool hasFacebookFriends() const { return _facebookFriends.has_value(); }
+
+    // The daily puzzle. Its keys are written from the first daily help bought or daily won
+    // on; a record that never played one stores none of them.
+    daily::Record dailyRecord() const;
+    std::int32_t dailyRevealMask() const { return _dailyRevealMask; }
+    std::int32_t dailyRemoveCount() const { return _dailyRemoveCount; }
+    std::int32_t dailySubLevel() const { return _dailySubLevel; }
+    std::int32_t dailyHelpDay() const { return _dailyHelpDay; }
+    // Entering the daily of day `day`: help bought on another day is gone (in memory; the
+    // store follows with the next save).
+    void StartDailyHelp(int day);
+    // A won daily: on a day that counts, the streak moves and the reward is paid, saved at
+    // once; otherwise nothing changes. Arcade and random progress, the score and the ad
+    // counter stay.
+    daily::WinOutcome wonDaily(int day);
 
     // Writes the record to the store, in the fixed key order, and flushes.
     void saveStates();
@@ -159,6 +175,8 @@ private:
     host::JsonRef FriendAt(std::int32_t friendIndex) const;
     bool TakeLoginReply(const host::JsonDocument& reply);
     std::int32_t LevelCount() const;
+    // Adds coins, stopping at the largest balance instead of wrapping.
+    void AddGold(std::int32_t amount);
     std::int32_t* SubLevelOf(GameMode gameMode);
     std::int32_t* BombCountOf(GameMode gameMode);
     std::int32_t* RevealCountOf(GameMode gameMode);
@@ -189,6 +207,16 @@ private:
     std::optional<host::JsonDocument> _facebookFriends;  // none until the friends list arrives
     std::string _dbMode = "server";
     std::int32_t _adsCounter = 5;
+    // The daily puzzle's keys; written only once `dailyKept_`.
+    std::int32_t _dailyStreak = 0;
+    std::int32_t _dailyBestStreak = 0;
+    std::int32_t _dailyLastWonDay = daily::kNoDay;
+    std::string _dailyWonDays;
+    std::int32_t _dailyRevealMask = 0;
+    std::int32_t _dailyRemoveCount = 0;
+    std::int32_t _dailySubLevel = 0;
+    std::int32_t _dailyHelpDay = daily::kNoDay;
+    bool dailyKept_ = false;
 
     std::vector<host::HttpRequest> loginRequests_;  // login syncs in flight, oldest first
     std::vector<host::HttpRequest> scoreRequests_;  // friend-scores requests in flight

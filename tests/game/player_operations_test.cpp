@@ -134,7 +134,7 @@ TEST_F(PlayerOperationsTest, RevealIsToldBeforeItIsSaved) {
 TEST_F(PlayerOperationsTest, UseBoosterWithAnUnknownModeChangesNothingButStillSavesAndTells) {
     Restore({{"gold", 500}, {"currentArcadeBombCount", 1}, {"currentRandomBombCount", 1}});
     int flushes = host.prefs.flushCount;
-    player->UseBooster(kBoosterRemoveLetters, GameMode{3});
+    player->UseBooster(kBoosterRemoveLetters, GameMode{4});
     player->UseBooster(kBoosterPicture1Word, kArcadeMode);
     EXPECT_EQ(player->gold(), 500);
     EXPECT_EQ(player->currentArcadeBombCount(), 1);

@@ -7,10 +7,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/game_config.h"
+#include "core/game_run.h"
+#include "core/global_state.h"
 #include "host/activity.h"
 #include "host/audio.h"
 #include "platform/common/ad_simulation.h"
 #include "platform/common/capture_outputs.h"
+#include "platform/common/captured_clipboard.h"
 #include "platform/common/debug_log.h"
 #include "platform/common/device_services.h"
 #include "platform/curl/curl_http.h"
@@ -22,9 +26,6 @@
 #include "platform/headless/demo.h"
 #include "platform/render/picture_share.h"
 #include "platform/render/renderer.h"
-#include "shell/game_config.h"
-#include "shell/game_run.h"
-#include "shell/global_state.h"
 
 namespace mirabu::platform {
 namespace fs = std::filesystem;
@@ -92,16 +93,17 @@ struct HeadlessHost::Session {
           device(DeviceSettings{owner.options_.platform,
                                 owner.options_.applicationId.empty() ? DeviceSettings{}.applicationId
                                                                     : owner.options_.applicationId,
-                                owner.options_.seed.value_or(1)}),
+                                owner.options_.seed.value_or(1), DateZone::TzOrUtc}),
           analytics(owner.dataDir_, &log, AnalyticsSettings{true, false}),
           ads(AdSettings::Parse(owner.options_.ads).value_or(AdSettings{}), &log),
-          share(owner.dataDir_) {
+          share(owner.dataDir_),
+          clipboard(owner.captures_.clipboard) {
         device.setScreenSize([&owner] { return std::pair{owner.width_, owner.height_}; });
         device.setClock([&owner] { return owner.utcNowMillis(); });
         // Links are only recorded: a headless run opens nothing.
         CaptureOutputs(owner.captures_, device, analytics, ads, http, [](const std::string&) { return true; });
         engine = std::make_unique<engine::Engine>(
-            engine::Backends{prefs, http, audio, input, device, activity, analytics, ads, ads, log, &share},
+            engine::Backends{prefs, http, audio, input, device, activity, analytics, ads, ads, log, &share, nullptr, &clipboard},
             owner.contentRoot_, HeadlessBehaviours());
         ads.attachScene(&engine->scene(), &device);
     }
@@ -125,6 +127,7 @@ struct HeadlessHost::Session {
     AnalyticsLog analytics;
     AdSimulation ads;
     render::PictureShare share;  // shares/ in the data folder
+    CapturedClipboard clipboard;  // kept for the driver only
     std::unique_ptr<engine::Engine> engine;
     std::unique_ptr<render::SoftwareTarget> screenshots;  // made on the first screenshot
     std::unique_ptr<GameRun> run;

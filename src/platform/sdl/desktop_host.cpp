@@ -15,11 +15,14 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "core/game_config.h"
+#include "core/game_run.h"
 #include "engine/engine.h"
 #include "engine/file_resources.h"
 #include "engine/read_file.h"
 #include "host/activity.h"
 #include "platform/common/ad_simulation.h"
+#include "platform/common/captured_clipboard.h"
 #include "platform/common/debug_log.h"
 #include "platform/common/device_services.h"
 #include "platform/common/input_state.h"
@@ -32,8 +35,6 @@
 #include "platform/render/renderer.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keys.h"
-#include "shell/game_config.h"
-#include "shell/game_run.h"
 
 namespace mirabu::platform {
 namespace {
@@ -487,10 +488,16 @@ int RunDesktop(const HostOptions& options) {
     AdSimulation ads(*adSettings, &log);
     WindowActivity activity(window, android, log);
     render::PictureShare share(dataDir);  // pictures for friends go to shares/ in the data folder
+    std::string lastCopied;
+    CapturedClipboard clipboard(lastCopied, [&log](const std::string& text) {
+        if (SDL_SetClipboardText(text.c_str()) == 0) return true;
+        log.line(std::string("desktop: cannot copy to the clipboard: ") + SDL_GetError());
+        return false;
+    });
 
     int rc = 0;
     try {
-        engine::Engine engine(engine::Backends{prefs, http, audio, input, device, activity, analytics, ads, ads, log, &share},
+        engine::Engine engine(engine::Backends{prefs, http, audio, input, device, activity, analytics, ads, ads, log, &share, nullptr, &clipboard},
                               contentRoot, GameRun::Behaviours());
         ads.attachScene(&engine.scene(), &device);
         // The edition's config.json, then the command line over it.

@@ -4,11 +4,11 @@
 
 #include "boosters/booster_catalogue.h"
 #include "boosters/gift_feedback_dialog.h"
+#include "core/dialog_close.h"
+#include "core/global_state.h"
 #include "gameplay/game_play_scene.h"
 #include "player/player.h"
 #include "shell/app_director.h"
-#include "shell/dialog_close.h"
-#include "shell/global_state.h"
 
 namespace mirabu {
 

@@ -1,6 +1,6 @@
 #include "gameplay/board_links.h"
 
-#include "shell/game_run.h"
+#include "core/game_run.h"
 
 namespace mirabu {
 

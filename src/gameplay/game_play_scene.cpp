@@ -7,6 +7,9 @@
 #include <stdexcept>
 
 #include "analytics/events.h"
+#include "core/game_config.h"
+#include "core/game_run.h"
+#include "core/global_state.h"
 #include "gameplay/answer_slot.h"
 #include "gameplay/board_layout.h"
 #include "gameplay/board_links.h"
@@ -23,9 +26,6 @@
 #include "levels/level_rule.h"
 #include "levels/web_level.h"
 #include "player/player.h"
-#include "shell/game_config.h"
-#include "shell/game_run.h"
-#include "shell/global_state.h"
 
 namespace mirabu {
 

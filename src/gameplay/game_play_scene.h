@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "core/widgets.h"
 #include "gameplay/board_motion.h"
 #include "host/routines.h"
 #include "host/templates.h"
 #include "host/ui.h"
 #include "player/booster_type.h"
 #include "player/game_mode.h"
-#include "shell/widgets.h"
 
 namespace mirabu {
 

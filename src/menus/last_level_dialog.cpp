@@ -1,7 +1,7 @@
 #include "menus/last_level_dialog.h"
 
+#include "core/dialog_close.h"
 #include "shell/app_director.h"
-#include "shell/dialog_close.h"
 
 namespace mirabu {
 

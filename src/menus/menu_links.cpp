@@ -1,6 +1,6 @@
 #include "menus/menu_links.h"
 
-#include "shell/game_run.h"
+#include "core/game_run.h"
 
 namespace mirabu {
 

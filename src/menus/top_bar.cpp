@@ -4,12 +4,12 @@
 #include <initializer_list>
 #include <iterator>
 
+#include "core/game_config.h"
+#include "core/global_state.h"
 #include "host/device.h"
 #include "host/services.h"
 #include "host/tweens.h"
 #include "menus/menu_links.h"
-#include "shell/game_config.h"
-#include "shell/global_state.h"
 
 namespace mirabu {
 

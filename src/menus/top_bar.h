@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "core/widgets.h"
 #include "host/templates.h"
 #include "host/ui.h"
 #include "player/game_mode.h"
 #include "player/player.h"
-#include "shell/widgets.h"
 
 namespace mirabu {
 

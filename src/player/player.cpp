@@ -5,15 +5,15 @@
 #include <limits>
 
 #include "analytics/events.h"
+#include "core/game_config.h"
+#include "core/game_run.h"
 #include "host/analytics.h"
 #include "host/device.h"
 #include "host/log.h"
 #include "host/prefs.h"
 #include "levels/level_rule.h"
 #include "levels/web_level.h"
-#include "player/game_server.h"
-#include "shell/game_config.h"
-#include "shell/game_run.h"
+#include "server/game_server.h"
 
 namespace mirabu {
 

@@ -4,6 +4,10 @@
 #include "analytics/events.h"
 #include "boosters/boosters_dialog.h"
 #include "boosters/gift_feedback_dialog.h"
+#include "core/game_config.h"
+#include "core/game_run.h"
+#include "core/global_state.h"
+#include "core/toast.h"
 #include "gameplay/game_play_scene.h"
 #include "host/activity.h"
 #include "host/analytics.h"
@@ -20,12 +24,8 @@
 #include "menus/top_bar.h"
 #include "player/player.h"
 #include "ranking/ranking_scene.h"
-#include "shell/game_config.h"
-#include "shell/game_run.h"
-#include "shell/global_state.h"
+#include "server/our_games.h"
 #include "shell/loading_scene.h"
-#include "shell/our_games.h"
-#include "shell/toast.h"
 
 namespace mirabu {
 

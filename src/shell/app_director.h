@@ -15,14 +15,14 @@
 #include <string_view>
 #include <vector>
 
+#include "gameplay/board_links.h"
 #include "host/http.h"
 #include "host/routines.h"
 #include "host/templates.h"
-#include "gameplay/board_links.h"
 #include "host/ui.h"
 #include "menus/menu_links.h"
 #include "player/game_mode.h"
-#include "shell/our_games.h"
+#include "server/our_games.h"
 
 namespace mirabu {
 

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "core/game_config.h"
+#include "core/global_state.h"
 #include "host/activity.h"
 #include "host/ads.h"
 #include "host/analytics.h"
@@ -24,8 +26,6 @@
 #include "platform/headless/demo.h"
 #include "platform/headless/driver.h"
 #include "platform/headless/headless_host.h"
-#include "shell/game_config.h"
-#include "shell/global_state.h"
 
 namespace mirabu::platform {
 namespace {

@@ -6,12 +6,12 @@
 
 #include "ads/ads_helper.h"
 #include "ads/skip_watch_ads_dialog.h"
+#include "core/game_config.h"
+#include "core/game_run.h"
 #include "engine/engine.h"
 #include "game/director_fixture.h"
 #include "game/fakes.h"
 #include "game/scene_driver.h"
-#include "shell/game_config.h"
-#include "shell/game_run.h"
 
 namespace mirabu {
 namespace {

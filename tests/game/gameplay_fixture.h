@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "core/game_run.h"
+#include "core/global_state.h"
 #include "engine/engine.h"
 #include "game/fakes.h"
 #include "game/links_doubles.h"
@@ -18,8 +20,6 @@
 #include "gameplay/game_play_scene.h"
 #include "levels/web_level.h"
 #include "player/player.h"
-#include "shell/game_run.h"
-#include "shell/global_state.h"
 
 namespace mirabu::gameplay_test {
 

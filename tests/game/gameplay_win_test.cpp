@@ -2,10 +2,10 @@
 // the way on after a failed sync.
 #include <gtest/gtest.h>
 
+#include "core/game_config.h"
+#include "core/widgets.h"
 #include "game/gameplay_fixture.h"
-#include "player/game_server.h"
-#include "shell/game_config.h"
-#include "shell/widgets.h"
+#include "server/game_server.h"
 
 namespace mirabu::gameplay_test {
 namespace {

@@ -7,11 +7,11 @@
 #include <utility>
 
 #include "ads/ads_helper.h"
+#include "core/game_run.h"
 #include "gameplay/board_links.h"
 #include "host/audio.h"
 #include "menus/menu_links.h"
 #include "menus/top_bar.h"
-#include "shell/game_run.h"
 
 namespace mirabu::test_links {
 

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "core/game_config.h"
+#include "core/game_run.h"
+#include "core/global_state.h"
 #include "engine/engine.h"
 #include "game/fakes.h"
 #include "game/links_doubles.h"
@@ -14,9 +17,6 @@
 #include "menus/main_menu_scene.h"
 #include "menus/top_bar.h"
 #include "player/player.h"
-#include "shell/game_config.h"
-#include "shell/game_run.h"
-#include "shell/global_state.h"
 
 namespace mirabu::menus_test {
 

@@ -7,11 +7,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/game_config.h"
+#include "core/game_run.h"
+#include "core/global_state.h"
 #include "host/activity.h"
 #include "host/audio.h"
 #include "platform/common/ad_simulation.h"
-#include "platform/common/captured_clipboard.h"
 #include "platform/common/capture_outputs.h"
+#include "platform/common/captured_clipboard.h"
 #include "platform/common/debug_log.h"
 #include "platform/common/device_services.h"
 #include "platform/curl/curl_http.h"
@@ -22,9 +25,6 @@
 #include "platform/headless/demo.h"
 #include "platform/render/picture_share.h"
 #include "platform/render/renderer.h"
-#include "shell/game_config.h"
-#include "shell/game_run.h"
-#include "shell/global_state.h"
 
 namespace mirabu::platform {
 namespace fs = std::filesystem;

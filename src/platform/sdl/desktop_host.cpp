@@ -14,6 +14,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "core/game_config.h"
+#include "core/game_run.h"
 #include "engine/engine.h"
 #include "engine/read_file.h"
 #include "host/activity.h"
@@ -30,8 +32,6 @@
 #include "platform/render/renderer.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keys.h"
-#include "shell/game_config.h"
-#include "shell/game_run.h"
 
 namespace mirabu::platform {
 namespace {

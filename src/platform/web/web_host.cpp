@@ -10,12 +10,14 @@
 #include <stdexcept>
 #include <vector>
 
+#include "core/game_config.h"
+#include "core/game_run.h"
 #include "engine/engine.h"
 #include "host/activity.h"
 #include "host/audio.h"
 #include "platform/common/ad_simulation.h"
-#include "platform/common/captured_clipboard.h"
 #include "platform/common/capture_outputs.h"
+#include "platform/common/captured_clipboard.h"
 #include "platform/common/debug_log.h"
 #include "platform/common/device_services.h"
 #include "platform/common/input_state.h"
@@ -27,8 +29,6 @@
 #include "platform/web/page_content.h"
 #include "platform/web/web_http.h"
 #include "platform/web/web_prefs.h"
-#include "shell/game_config.h"
-#include "shell/game_run.h"
 
 // The page's side of the host: small functions of the page's JavaScript.
 // clang-format off

@@ -21,6 +21,7 @@
 #include "platform/files/analytics_log.h"
 #include "platform/files/data_dir.h"
 #include "platform/files/file_prefs.h"
+#include "platform/files/folder_lock.h"
 #include "platform/files/forwarding_prefs.h"
 #include "platform/headless/demo.h"
 #include "platform/render/picture_share.h"
@@ -140,16 +141,29 @@ HeadlessHost::HeadlessHost(HostOptions options) : options_(std::move(options)) {
     clockStart_ = options_.clockStartMillis.value_or(kDefaultClockStartMillis);
     if (options_.contentRoot.empty()) throw std::runtime_error("no content folder");
     if (options_.dataDir.empty()) {
-        tempDataDir_ = MakeTempDir("mirabu-data-");
+        // Its own lock is the data folder's.
+        tempDataDir_ = MakeTempDir("mirabu-data-", dataLock_);
         dataDir_ = tempDataDir_;
     } else {
         dataDir_ = options_.dataDir;
         if (!EnsureDir(dataDir_)) throw std::runtime_error("cannot create the data folder " + dataDir_);
+        // One game per data folder, or two would save over each other's progress.
+        std::string why;
+        switch (dataLock_.take(dataDir_, &why)) {
+        case FolderLock::Result::Taken: break;
+        case FolderLock::Result::Busy:
+            throw std::runtime_error("the game is already running on the data folder " + dataDir_ +
+                                     "; this run leaves it alone");
+        case FolderLock::Result::Failed:
+            // A file system without locks: play on, as before there were any.
+            captures_.log.push_back("data folder: cannot lock " + dataDir_ + " (" + why + "); playing on without");
+            break;
+        }
     }
     contentRoot_ = options_.contentRoot;
     try {
         if (!options_.levelsFile.empty()) {
-            overlayDir_ = MakeLevelsOverlay(options_.contentRoot, options_.levelsFile);
+            overlayDir_ = MakeLevelsOverlay(options_.contentRoot, options_.levelsFile, overlayLock_);
             contentRoot_ = overlayDir_;
         }
         startSession();

@@ -46,9 +46,9 @@ constexpr float kShakeShare = 0.04f;
 constexpr int kButtonsPerRow = 7;
 constexpr float kButtonPitchX = 170.0f;
 constexpr float kButtonPitchY = 180.0f;
-// A skip's reveal mask: every slot of the answer, however long. Bits 0 to 30 all set, the
-// value the player record also uses for "31 or more letters revealed".
-constexpr int kRevealEverySlot = std::numeric_limits<int>::max();
+// A skip's reveal mask: every slot of the answer. The level rule keeps answers to at most
+// 13 letters, so the low sixteen bits cover them all.
+constexpr int kRevealEverySlot = 65535;
 
 const char* const kLevel2Line = "Is it sandwitch or sandwich?";
 const char* const kPunLine =
@@ -1133,7 +1133,8 @@ void GamePlayScene::UpdateFreeCoinsLabel() {
     Player* player = Player::Instance();
     host::Text* label = FirstText(*freeCoinsButton);
     if (!player || !label) return;
-    const std::int64_t d = player->freeGoldRegenCounter() - Player::NowMillis(host().device);
+    player->RefreshFreeCoinClock();
+    const std::int64_t d = player->FreeCoinsWaitMillis();
     float wantedSize;
     if (d < 0) {
         label->setText(Links().IsThereAnyRewardedAdsReady() ? "Ads -> 60 Coins" : "No Ads available");

@@ -7,6 +7,9 @@
 #include <stdexcept>
 
 #include "analytics/events.h"
+#include "core/game_config.h"
+#include "core/game_run.h"
+#include "core/global_state.h"
 #include "gameplay/answer_slot.h"
 #include "gameplay/board_links.h"
 #include "gameplay/character_button.h"
@@ -22,9 +25,6 @@
 #include "levels/level_rule.h"
 #include "levels/web_level.h"
 #include "player/player.h"
-#include "shell/game_config.h"
-#include "shell/game_run.h"
-#include "shell/global_state.h"
 
 namespace mirabu {
 
@@ -89,8 +89,8 @@ float LandscapePictureSide(float wr, float hr, float mr) {
     return std::clamp(std::min(belowRow, besidePlus), kPictureSideLandscapeMin, kPictureSidePortrait);
 }
 
-// The screen's links to the director, dialog host, top bar and ad broker, held by the run.
-// A screen always lives in a run; one without is a programming fault.
+// The screen's links to the director, dialog host, top bar and ad broker, installed in the
+// run. A screen always lives in a run; one without is a programming fault.
 BoardLinks& Links() {
     if (BoardLinks* links = BoardLinks::Current()) return *links;
     throw std::logic_error("GamePlayScene used without a game run");
@@ -194,17 +194,17 @@ bool GamePlayScene::InHintSelectionMode() const { return revealDialog && revealD
 // ---------------------------------------------------------------------------------------
 // Board set-up
 
-bool GamePlayScene::EnterGame(int gameMode) {
-    if (gameMode == 1 && Links().ReachLastArcadeLevel()) return false;
+bool GamePlayScene::EnterGame(GameMode gameMode) {
+    if (gameMode == kArcadeMode && Links().ReachLastArcadeLevel()) return false;
 
     currentGameMode = gameMode;
     if (Player* player = Player::Instance()) {
-        if (gameMode == 1) {
+        if (gameMode == kArcadeMode) {
             currentLevel = player->currentArcadeLevel();
             currentSubLevel = player->currentArcadeSubLevel();
             currentBombCount = player->currentArcadeBombCount();
             currentRevealCount = player->currentArcadeRevealCount();
-        } else if (gameMode == 2) {
+        } else if (gameMode == kRandomMode) {
             currentLevel = player->currentRandomLevel();
             currentSubLevel = player->currentRandomSubLevel();
             currentBombCount = player->currentRandomBombCount();
@@ -523,8 +523,8 @@ void GamePlayScene::CheckAnswer() {
     if (!won && !unplayable_ && typed == answerString) {
         won = true;
         if (Player* player = Player::Instance()) {
-            if (currentGameMode == 2) player->startRandomLevel();
-            else if (currentGameMode == 1) player->wonArcade();
+            if (currentGameMode == kRandomMode) player->startRandomLevel();
+            else if (currentGameMode == kArcadeMode) player->wonArcade();
         }
         Links().PlaySfx("correct", 1.0f);
         GlobalState::allowUserInput = false;
@@ -544,7 +544,7 @@ void GamePlayScene::CheckAnswer() {
 
 void GamePlayScene::UpdateFirstRunHelp() {
     // A new player's first board says how it works, until the first letter goes in.
-    const bool show = currentGameMode == 1 && currentLevel == 1 && host().prefs.getInt(kFirstRunHelpKey) != 1 &&
+    const bool show = currentGameMode == kArcadeMode && currentLevel == 1 && host().prefs.getInt(kFirstRunHelpKey) != 1 &&
                       TypedText().empty();
     firstRunHelpWanted_ = show;
     firstRunHelp->setActive(show && zoomMode == 0);
@@ -665,8 +665,8 @@ void GamePlayScene::PlayWonAnimationPart2(float delay) {
     clearedText->setActive(true);
     clearedText->setLocalScale({0.0f, 0.0f, 1.0f});
     const std::string full = WebLevel::GetSingleton().getFullAnswerOfLevel(currentLevel);
-    if (currentGameMode == 1) SetText(clearedText, "Cleared!\n\nThe answer was\n\n" + full);
-    else if (currentGameMode == 2) SetText(clearedText, "The answer was\n\n" + full + "\n\nCleared!");
+    if (currentGameMode == kArcadeMode) SetText(clearedText, "Cleared!\n\nThe answer was\n\n" + full);
+    else if (currentGameMode == kRandomMode) SetText(clearedText, "The answer was\n\n" + full + "\n\nCleared!");
     // The pun explained: the words behind the two pictures, grown with the text above.
     const std::string pun = PunString(WebLevel::GetSingleton().getWordOfLevelAtIndex(currentLevel, 0),
                                       WebLevel::GetSingleton().getWordOfLevelAtIndex(currentLevel, 1));
@@ -696,7 +696,7 @@ void GamePlayScene::PlayWonAnimationPart2(float delay) {
 
 void GamePlayScene::ShowEarnedCoins(float delay) {
     // Arcade levels pay coins; the panel says how many, by a coin.
-    const bool arcade = currentGameMode == 1;
+    const bool arcade = currentGameMode == kArcadeMode;
     earnedText->setActive(arcade);
     if (!arcade) return;
     if (host::Text* t = FirstText(*earnedText)) t->setText("+" + std::to_string(Player::kArcadeWinReward));
@@ -772,26 +772,22 @@ void GamePlayScene::OnContinueButtonPressed() {
     won = false;
     if (!EnterGame(currentGameMode)) return;
 
-    if (currentGameMode == 1) Links().PlayEarnedCoinAnimation();
+    if (currentGameMode == kArcadeMode) Links().PlayEarnedCoinAnimation();
 
     Player* player = Player::Instance();
     const int rateMode = player ? player->rateMode() : 0;
-    try {
-        const ContinueOutcome next = ContinueRules(counterForAds, rateMode, currentGameMode, currentLevel,
-                                                   [] { return Links().IsThereAnyAdsReady(); });
-        counterForAds = next.counterForAds;
-        if (next.openRateDialog) Links().OpenRateDialog();
-        if (next.showAd) Links().ShowAds();
-    } catch (...) {
-        // An ad that fails to show must not stop the next level.
-    }
+    const ContinueOutcome next = ContinueRules(counterForAds, rateMode, currentGameMode, currentLevel,
+                                               [] { return Links().IsThereAnyAdsReady(); });
+    counterForAds = next.counterForAds;
+    if (next.openRateDialog) Links().OpenRateDialog();
+    if (next.showAd) Links().ShowAds();  // one that fails to show changes nothing here
 }
 
-GamePlayScene::ContinueOutcome GamePlayScene::ContinueRules(int counterForAds, int rateMode, int gameMode,
+GamePlayScene::ContinueOutcome GamePlayScene::ContinueRules(int counterForAds, int rateMode, GameMode gameMode,
                                                             int enteredLevel, const std::function<bool()>& adReady) {
     ContinueOutcome out;
     out.counterForAds = counterForAds;
-    out.openRateDialog = rateMode == 1 && (enteredLevel > 12 || gameMode != 1);
+    out.openRateDialog = rateMode == 1 && (enteredLevel > 12 || gameMode != kArcadeMode);
     if (counterForAds < 9) {
         ++out.counterForAds;
     } else if (!out.openRateDialog && enteredLevel >= 10 && adReady()) {
@@ -945,7 +941,7 @@ void GamePlayScene::OnHintButtonPressed() {
                                  (currentSubLevel & 2) == 0);
 }
 
-void GamePlayScene::ConfirmUsingBooster(int confirmedBoosterType) {
+void GamePlayScene::ConfirmUsingBooster(BoosterType confirmedBoosterType) {
     Player* player = Player::Instance();
     // A won board has nothing left to help with: refused like a booster that cannot be
     // afforded, so nothing is charged for it or carried over to the next level.
@@ -954,39 +950,39 @@ void GamePlayScene::ConfirmUsingBooster(int confirmedBoosterType) {
         return;
     }
     switch (confirmedBoosterType) {
-        case 1:
+        case kBoosterReveal:
             Links().CloseDialog();
             OpenRevealDialog();
             return;
-        case 2: player->UseBooster(2, currentGameMode); break;
-        case 3: player->SkipLevel(currentGameMode, int(answerString.size())); break;
-        case 4: player->BuySubLevel(currentGameMode, currentSubLevel | 1); break;
-        case 5: player->BuySubLevel(currentGameMode, currentSubLevel | 2); break;
+        case kBoosterRemoveLetters: player->UseBooster(kBoosterRemoveLetters, currentGameMode); break;
+        case kBoosterSkip: player->SkipLevel(currentGameMode, int(answerString.size())); break;
+        case kBoosterPicture1Word: player->BuySubLevel(currentGameMode, currentSubLevel | 1); break;
+        case kBoosterPicture2Word: player->BuySubLevel(currentGameMode, currentSubLevel | 2); break;
         default: return;
     }
     startRoutine(WaitForUseBooster(*player, confirmedBoosterType));
 }
 
-host::Task GamePlayScene::WaitForUseBooster(Player& player, int confirmedBoosterType) {
+host::Task GamePlayScene::WaitForUseBooster(Player& player, BoosterType confirmedBoosterType) {
     const int generation = boardGeneration_;
     while (player.IsSyncing()) co_await host::WaitSeconds{1.0f};
-    if (confirmedBoosterType == 1) revealPending_ = false;
+    if (confirmedBoosterType == kBoosterReveal) revealPending_ = false;
     if (player.GotSyncError() || generation != boardGeneration_) {
         host().log.line("end WaitForUseBooster");
         co_return;
     }
     Links().CloseDialog();
-    const bool arcade = currentGameMode == 1, random = currentGameMode == 2;
+    const bool arcade = currentGameMode == kArcadeMode, random = currentGameMode == kRandomMode;
     switch (confirmedBoosterType) {
-        case 1:
+        case kBoosterReveal:
             if (arcade) currentRevealCount = player.currentArcadeRevealCount();
             else if (random) currentRevealCount = player.currentRandomRevealCount();
             break;
-        case 2:
+        case kBoosterRemoveLetters:
             if (arcade) currentBombCount = player.currentArcadeBombCount();
             else if (random) currentBombCount = player.currentRandomBombCount();
             break;
-        case 3:
+        case kBoosterSkip:
             if (arcade || random) currentRevealCount = kRevealEverySlot;
             break;
         default:
@@ -1003,7 +999,7 @@ host::Task GamePlayScene::WaitForUseBooster(Player& player, int confirmedBooster
     UpdateBoosterStates();
     UpdateSubLevelState();
     UpdateMispellingText();
-    if (confirmedBoosterType == 1) ManageRevealHint();
+    if (confirmedBoosterType == kBoosterReveal) ManageRevealHint();
     else ReinsertCharacterButtons();
     host().log.line("end WaitForUseBooster");
 }
@@ -1052,7 +1048,7 @@ void GamePlayScene::OnConfirmHintButtonPressed() {
     Player* player = Player::Instance();
     if (!player) return;
     // The balance may have dropped since reveal was chosen (a word bought while picking).
-    if (!player->CanUseBooster(1)) {
+    if (!player->CanUseBooster(kBoosterReveal)) {
         OnCancelHintButtonPressed();
         return;
     }
@@ -1062,7 +1058,7 @@ void GamePlayScene::OnConfirmHintButtonPressed() {
     const int i = int(it - answerSlots.begin());
     player->SaveRevealCount(currentRevealCount + (1 << i), currentGameMode);
     revealPending_ = true;
-    startRoutine(WaitForUseBooster(*player, 1));
+    startRoutine(WaitForUseBooster(*player, kBoosterReveal));
 }
 
 void GamePlayScene::OnCancelHintButtonPressed() {
@@ -1120,15 +1116,11 @@ void GamePlayScene::WatchAdsToSkip() {
     analytics::SendEvent(host().analytics, analytics::kWatchAdsToSkipLevel, [&] {
         return analytics::GameplayPayload(currentLevel, currentRevealCount, currentBombCount, gold);
     });
-    try {
-        if (Links().IsThereAnyRewardedAdsReady()) {
-            watchingAdType = 2;
-            // A video that could not be started would leave the offer accepted and never
-            // granted: grant it at once then, as when no video is ready.
-            if (Links().ShowRewardedAds([this] { WatchedAdsToSkipResult(); })) return;
-            watchingAdType = 0;
-        }
-    } catch (...) {
+    if (Links().IsThereAnyRewardedAdsReady()) {
+        watchingAdType = 2;
+        // A video that could not be started (or failed to) would leave the offer accepted
+        // and never granted: grant it at once then, as when no video is ready.
+        if (Links().ShowRewardedAds([this] { WatchedAdsToSkipResult(); }) == AdStart::kStarted) return;
         watchingAdType = 0;
     }
     WatchedAdsToSkipResult();
@@ -1183,11 +1175,8 @@ void GamePlayScene::OnFreeCoinsButtonPressed() {
     });
     Links().PlaySfx("place", 1.0f);
     watchingAdType = 1;
-    try {
-        Links().ShowRewardedAds([this] { WatchedAdsForFreeCoins(); });
-    } catch (...) {
+    if (Links().ShowRewardedAds([this] { WatchedAdsForFreeCoins(); }) == AdStart::kFailed)
         Links().PlaySfx("pull-back", 1.0f);
-    }
 }
 
 void GamePlayScene::WatchedAdsForFreeCoins() { Links().ClaimFreeCoins(); }

@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "core/dialog_close.h"
+#include "core/global_state.h"
 #include "player/player.h"
 #include "shell/app_director.h"
-#include "shell/dialog_close.h"
-#include "shell/global_state.h"
 
 namespace mirabu {
 

@@ -11,12 +11,15 @@
 #include <string_view>
 #include <vector>
 
+#include "daily/daily_model.h"
 #include "host/http.h"
 #include "host/json.h"
 #include "host/routines.h"
 #include "host/services.h"
 #include "host/templates.h"
 #include "host/ui.h"
+#include "player/booster_type.h"
+#include "player/game_mode.h"
 #include "player/progress_code.h"
 
 namespace mirabu {
@@ -77,22 +80,37 @@ public:
     const std::string& facebookName() const { return _facebookName; }
     bool hasFacebookFriends() const { return _facebookFriends.has_value(); }
 
+    // The daily puzzle. Its keys are written from the first daily help bought or daily won
+    // on; a record that never played one stores none of them.
+    daily::Record dailyRecord() const;
+    std::int32_t dailyRevealMask() const { return _dailyRevealMask; }
+    std::int32_t dailyRemoveCount() const { return _dailyRemoveCount; }
+    std::int32_t dailySubLevel() const { return _dailySubLevel; }
+    std::int32_t dailyHelpDay() const { return _dailyHelpDay; }
+    // Entering the daily of day `day`: help bought on another day is gone (in memory; the
+    // store follows with the next save).
+    void StartDailyHelp(int day);
+    // A won daily: on a day that counts, the streak moves and the reward is paid, saved at
+    // once; otherwise nothing changes. Arcade and random progress, the score and the ad
+    // counter stay.
+    daily::WinOutcome wonDaily(int day);
+
     // Writes the record to the store, in the fixed key order, and flushes.
     void saveStates();
 
-    // Progress and currency (mode 1 = arcade, 2 = random; another mode changes no
+    // Progress and currency (a mode other than arcade and random changes no
     // per-mode value). No spending operation checks the balance: ask CanUseBooster first.
     void wonArcade();
     std::int32_t startRandomLevel();
     bool CanUseBooster(std::int32_t boosterType) const;
-    void UseBooster(std::int32_t hintType, std::int32_t gameMode);
-    void SaveRevealCount(std::int32_t newRevealCount, std::int32_t gameMode);
-    void BuySubLevel(std::int32_t gameMode, std::int32_t subLevel);
-    void SkipLevel(std::int32_t gameMode, std::int32_t characterCount);
+    void UseBooster(BoosterType hintType, GameMode gameMode);
+    void SaveRevealCount(std::int32_t newRevealCount, GameMode gameMode);
+    void BuySubLevel(GameMode gameMode, std::int32_t subLevel);
+    void SkipLevel(GameMode gameMode, std::int32_t characterCount);
     // Goes past a level that cannot be played (a level-file fault): the next arcade level,
     // or another random one, with nothing paid, scored or spent.
-    void PassUnplayableLevel(std::int32_t gameMode);
-    void SaveSubLevel(std::int32_t gameMode, std::int32_t subLevel);
+    void PassUnplayableLevel(GameMode gameMode);
+    void SaveSubLevel(GameMode gameMode, std::int32_t subLevel);
     void ResetArcadeProgress();
     void SaveRateMode(std::int32_t inrateMode);
     void ClaimFreeCoins();
@@ -157,9 +175,11 @@ private:
     host::JsonRef FriendAt(std::int32_t friendIndex) const;
     bool TakeLoginReply(const host::JsonDocument& reply);
     std::int32_t LevelCount() const;
-    std::int32_t* SubLevelOf(std::int32_t gameMode);
-    std::int32_t* BombCountOf(std::int32_t gameMode);
-    std::int32_t* RevealCountOf(std::int32_t gameMode);
+    // Adds coins, stopping at the largest balance instead of wrapping.
+    void AddGold(std::int32_t amount);
+    std::int32_t* SubLevelOf(GameMode gameMode);
+    std::int32_t* BombCountOf(GameMode gameMode);
+    std::int32_t* RevealCountOf(GameMode gameMode);
     void Load();
     std::int64_t Now() const;
 
@@ -187,6 +207,16 @@ private:
     std::optional<host::JsonDocument> _facebookFriends;  // none until the friends list arrives
     std::string _dbMode = "server";
     std::int32_t _adsCounter = 5;
+    // The daily puzzle's keys; written only once `dailyKept_`.
+    std::int32_t _dailyStreak = 0;
+    std::int32_t _dailyBestStreak = 0;
+    std::int32_t _dailyLastWonDay = daily::kNoDay;
+    std::string _dailyWonDays;
+    std::int32_t _dailyRevealMask = 0;
+    std::int32_t _dailyRemoveCount = 0;
+    std::int32_t _dailySubLevel = 0;
+    std::int32_t _dailyHelpDay = daily::kNoDay;
+    bool dailyKept_ = false;
 
     std::vector<host::HttpRequest> loginRequests_;  // login syncs in flight, oldest first
     std::vector<host::HttpRequest> scoreRequests_;  // friend-scores requests in flight

@@ -16,7 +16,7 @@ TEST(GameplayBoosters, RevealOnAFullBoardTakesTheFirstLetterOutAndPutsTheRestBac
     board.Spell("CAT");
     ASSERT_EQ(s.answerSlots[1]->textColor(), AnswerSlot::kWrongColor);
 
-    s.ConfirmUsingBooster(1);
+    s.ConfirmUsingBooster(kBoosterReveal);
     EXPECT_TRUE(s.revealDialog->activeSelf());
     EXPECT_EQ(board.Slots(), "_AT");
     EXPECT_EQ(s.selectedAnswerSlot, s.answerSlots[0]);
@@ -43,7 +43,7 @@ TEST(GameplayBoosters, CancelledRevealSpendsNothingAndLeavesTheLetterOut) {
     board.EnterArcade(15);
     GamePlayScene& s = *board.screen;
     board.Spell("CAT");
-    s.ConfirmUsingBooster(1);
+    s.ConfirmUsingBooster(kBoosterReveal);
     s.answerSlots[2]->filledSlot->button()->press();  // pick the T instead
     EXPECT_EQ(s.selectedAnswerSlot, s.answerSlots[2]);
     EXPECT_EQ(board.Slots(), "_A_");
@@ -58,7 +58,7 @@ TEST(GameplayBoosters, RemoveLettersKeepsThePlayersLetters) {
     PlayBoard board;
     board.EnterArcade(5);
     board.Spell("BO");
-    board.screen->ConfirmUsingBooster(2);
+    board.screen->ConfirmUsingBooster(kBoosterRemoveLetters);
     board.Frames(2);
     EXPECT_EQ(board.screen->currentBombCount, 1);
     EXPECT_EQ(board.player.gold(), 720);
@@ -72,7 +72,7 @@ TEST(GameplayBoosters, SkipRevealsEverySlotAndWinsAsUsual) {
     board.EnterArcade(7);
     board.Spell("HO");
     board.ClearSounds();
-    board.screen->ConfirmUsingBooster(3);
+    board.screen->ConfirmUsingBooster(kBoosterSkip);
     board.Frames(2);
     EXPECT_TRUE(board.screen->won);
     EXPECT_EQ(board.Slots(), "HOUSE");

@@ -95,24 +95,24 @@ TEST_F(PlayerOperationsTest, BoosterAffordabilityAtTheEdgeOfEachPrice) {
 
 TEST_F(PlayerOperationsTest, SpendingOperationsTakeTheirPriceAndKeepTheOtherMode) {
     Restore({{"gold", 1000}, {"currentArcadeBombCount", 1}, {"currentRandomBombCount", 2}});
-    player->UseBooster(2, 1);
+    player->UseBooster(kBoosterRemoveLetters, kArcadeMode);
     EXPECT_EQ(player->gold(), 920);
     EXPECT_EQ(player->currentArcadeBombCount(), 2);
     EXPECT_EQ(player->currentRandomBombCount(), 2);
 
-    player->UseBooster(2, 2);
+    player->UseBooster(kBoosterRemoveLetters, kRandomMode);
     EXPECT_EQ(player->gold(), 840);
     EXPECT_EQ(player->currentRandomBombCount(), 3);
 
-    player->BuySubLevel(2, 2);
+    player->BuySubLevel(kRandomMode, 2);
     EXPECT_EQ(player->gold(), 720);
     EXPECT_EQ(player->currentRandomSubLevel(), 2);
     EXPECT_EQ(player->currentArcadeSubLevel(), 0);
 
-    player->SkipLevel(1, 9);
+    player->SkipLevel(kArcadeMode, 9);
     EXPECT_EQ(player->gold(), 520);
 
-    player->SaveSubLevel(1, 1);  // no coins
+    player->SaveSubLevel(kArcadeMode, 1);  // no coins
     EXPECT_EQ(player->gold(), 520);
     EXPECT_EQ(player->currentArcadeSubLevel(), 1);
 
@@ -123,7 +123,7 @@ TEST_F(PlayerOperationsTest, SpendingOperationsTakeTheirPriceAndKeepTheOtherMode
 
 TEST_F(PlayerOperationsTest, RevealIsToldBeforeItIsSaved) {
     Restore({{"gold", 300}, {"currentArcadeRevealCount", 1}});
-    player->SaveRevealCount(1 | 4, 1);
+    player->SaveRevealCount(1 | 4, kArcadeMode);
     EXPECT_EQ(player->currentArcadeRevealCount(), 5);
     EXPECT_EQ(player->gold(), 240);
     EXPECT_EQ(listener.told, std::vector<std::int32_t>{240});
@@ -134,8 +134,8 @@ TEST_F(PlayerOperationsTest, RevealIsToldBeforeItIsSaved) {
 TEST_F(PlayerOperationsTest, UseBoosterWithAnUnknownModeChangesNothingButStillSavesAndTells) {
     Restore({{"gold", 500}, {"currentArcadeBombCount", 1}, {"currentRandomBombCount", 1}});
     int flushes = host.prefs.flushCount;
-    player->UseBooster(2, 3);
-    player->UseBooster(4, 1);
+    player->UseBooster(kBoosterRemoveLetters, GameMode{4});
+    player->UseBooster(kBoosterPicture1Word, kArcadeMode);
     EXPECT_EQ(player->gold(), 500);
     EXPECT_EQ(player->currentArcadeBombCount(), 1);
     EXPECT_EQ(player->currentRandomBombCount(), 1);

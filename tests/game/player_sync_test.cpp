@@ -2,11 +2,11 @@
 // game-server exchanges.
 #include <gtest/gtest.h>
 
+#include "core/game_config.h"
 #include "fakes.h"
-#include "player/game_server.h"
 #include "player/player.h"
 #include "player_loopback.h"
-#include "shell/game_config.h"
+#include "server/game_server.h"
 
 namespace mirabu {
 namespace {

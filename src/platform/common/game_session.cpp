@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "shell/game_config.h"
-#include "shell/game_run.h"
-#include "shell/global_state.h"
+#include "core/game_config.h"
+#include "core/game_run.h"
+#include "core/global_state.h"
 
 namespace mirabu::platform {
 
@@ -37,7 +37,7 @@ GameSession::GameSession(SessionSettings settings, host::Log& log, const MakeSer
     HostServices& s = *services_;
     engine_ = std::make_unique<engine::Engine>(
         engine::Backends{s.prefs(), s.http(), s.audio(), input_, device_, s.activity(), analytics_, ads_, ads_, log_,
-                         s.share(), s.lateContent()},
+                         s.share(), s.lateContent(), s.clipboard()},
         settings_.contentRoot, std::move(settings_.behaviours));
     ads_.attachScene(&engine_->scene(), &device_);
     try {

@@ -40,6 +40,7 @@ public:
     virtual host::Activity& activity() = 0;
     virtual host::Share* share() { return nullptr; }                  // nullptr: no sharing
     virtual engine::LateContent* lateContent() { return nullptr; }   // nullptr: all there at start
+    virtual host::Clipboard* clipboard() { return nullptr; }          // nullptr: nothing is copied
 };
 
 struct SessionSettings {

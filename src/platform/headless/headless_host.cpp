@@ -7,10 +7,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/game_config.h"
+#include "core/game_run.h"
+#include "core/global_state.h"
+
 #include "host/activity.h"
 #include "host/audio.h"
 #include "platform/common/ad_simulation.h"
 #include "platform/common/capture_outputs.h"
+#include "platform/common/captured_clipboard.h"
 #include "platform/common/debug_log.h"
 #include "platform/common/device_services.h"
 #include "platform/common/game_session.h"
@@ -18,13 +23,11 @@
 #include "platform/files/analytics_log.h"
 #include "platform/files/data_dir.h"
 #include "platform/files/file_prefs.h"
+#include "platform/files/folder_lock.h"
 #include "platform/files/forwarding_prefs.h"
 #include "platform/headless/demo.h"
 #include "platform/render/picture_share.h"
 #include "platform/render/renderer.h"
-#include "shell/game_config.h"
-#include "shell/game_run.h"
-#include "shell/global_state.h"
 
 namespace mirabu::platform {
 namespace fs = std::filesystem;
@@ -87,12 +90,14 @@ struct HeadlessServices final : HostServices {
           curl({}, &session.log()),
           sounds(owner.captures().sounds),
           moves(owner.captures().moveTaskToBack),
-          pictures(owner.dataDir()) {}
+          pictures(owner.dataDir()),
+          copied(owner.captures().clipboard) {}
     host::Prefs& prefs() override { return killable; }
     host::Http& http() override { return curl; }
     host::Audio& audio() override { return sounds; }
     host::Activity& activity() override { return moves; }
     host::Share* share() override { return &pictures; }
+    host::Clipboard* clipboard() override { return &copied; }
 
     FilePrefs store;
     KillablePrefs killable;      // the store as the game sees it
@@ -100,6 +105,7 @@ struct HeadlessServices final : HostServices {
     CapturingAudio sounds;
     CapturingActivity moves;
     render::PictureShare pictures;  // shares/ in the data folder
+    CapturedClipboard copied;       // kept for the driver only
 };
 
 // Everything that a killed process would lose: the log, the services, the engine and the run.
@@ -127,6 +133,7 @@ struct HeadlessHost::Session {
     static SessionSettings Settings(const HeadlessHost& owner) {
         SessionSettings s = SessionSettingsOf(owner.options_, owner.contentRoot_, owner.dataDir_);
         s.device.seed = owner.options_.seed.value_or(1);
+        s.device.dateZone = DateZone::TzOrUtc;
         s.analytics = AnalyticsSettings{true, false};
         s.ads = AdSettings::Parse(owner.options_.ads).value_or(AdSettings{});
         s.behaviours = HeadlessBehaviours();
@@ -147,16 +154,29 @@ HeadlessHost::HeadlessHost(HostOptions options) : options_(std::move(options)) {
     clockStart_ = options_.clockStartMillis.value_or(kDefaultClockStartMillis);
     if (options_.contentRoot.empty()) throw std::runtime_error("no content folder");
     if (options_.dataDir.empty()) {
-        tempDataDir_ = MakeTempDir("mirabu-data-");
+        // Its own lock is the data folder's.
+        tempDataDir_ = MakeTempDir("mirabu-data-", dataLock_);
         dataDir_ = tempDataDir_;
     } else {
         dataDir_ = options_.dataDir;
         if (!EnsureDir(dataDir_)) throw std::runtime_error("cannot create the data folder " + dataDir_);
+        // One game per data folder, or two would save over each other's progress.
+        std::string why;
+        switch (dataLock_.take(dataDir_, &why)) {
+        case FolderLock::Result::Taken: break;
+        case FolderLock::Result::Busy:
+            throw std::runtime_error("the game is already running on the data folder " + dataDir_ +
+                                     "; this run leaves it alone");
+        case FolderLock::Result::Failed:
+            // A file system without locks: play on, as before there were any.
+            captures_.log.push_back("data folder: cannot lock " + dataDir_ + " (" + why + "); playing on without");
+            break;
+        }
     }
     contentRoot_ = options_.contentRoot;
     try {
         if (!options_.levelsFile.empty()) {
-            overlayDir_ = MakeLevelsOverlay(options_.contentRoot, options_.levelsFile);
+            overlayDir_ = MakeLevelsOverlay(options_.contentRoot, options_.levelsFile, overlayLock_);
             contentRoot_ = overlayDir_;
         }
         startSession();

@@ -1,7 +1,7 @@
 #include "ads/ads_helper.h"
 
-#include "shell/game_config.h"
-#include "shell/game_run.h"
+#include "core/game_config.h"
+#include "core/game_run.h"
 
 namespace mirabu {
 

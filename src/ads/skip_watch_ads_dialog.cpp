@@ -1,13 +1,13 @@
 #include "ads/skip_watch_ads_dialog.h"
 
 #include "analytics/events.h"
+#include "core/dialog_close.h"
+#include "core/global_state.h"
 #include "gameplay/game_play_scene.h"
 #include "host/analytics.h"
 #include "host/services.h"
 #include "player/player.h"
 #include "shell/app_director.h"
-#include "shell/dialog_close.h"
-#include "shell/global_state.h"
 
 namespace mirabu {
 

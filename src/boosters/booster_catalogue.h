@@ -8,17 +8,9 @@
 #include <string>
 #include <string_view>
 
-namespace mirabu {
+#include "player/booster_type.h"
 
-// Booster kinds as the dialog, the board's confirmation step and the affordability test
-// share them. The numbers are stored nowhere but are fixed: analytics reports them.
-enum BoosterType : std::int32_t {
-    kBoosterReveal = 1,         // reveal a correct letter in a slot the player picks
-    kBoosterRemoveLetters = 2,  // remove up to three spare letters (the bomb)
-    kBoosterSkip = 3,           // show the whole answer, which solves the level
-    kBoosterPicture1Word = 4,   // show the word behind picture 1
-    kBoosterPicture2Word = 5,   // show the word behind picture 2
-};
+namespace mirabu {
 
 struct BoosterInfo {
     BoosterType type;

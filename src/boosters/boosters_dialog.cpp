@@ -4,11 +4,11 @@
 
 #include "boosters/booster_catalogue.h"
 #include "boosters/gift_feedback_dialog.h"
+#include "core/dialog_close.h"
+#include "core/global_state.h"
 #include "gameplay/game_play_scene.h"
 #include "player/player.h"
 #include "shell/app_director.h"
-#include "shell/dialog_close.h"
-#include "shell/global_state.h"
 
 namespace mirabu {
 
@@ -67,7 +67,7 @@ void BoostersDialog::DisableButton(host::Node& victimButton) {
     FadeSubtree(victimButton);
 }
 
-void BoostersDialog::PressBooster(int boosterType) {
+void BoostersDialog::PressBooster(BoosterType boosterType) {
     if (!GlobalState::allowUserInput) return;
     if (AppDirector* director = AppDirector::Instance()) director->PlaySfx("place", 1.0f);
     UseBooster(boosterType);
@@ -79,7 +79,7 @@ void BoostersDialog::OnShowPicture1ButtonPressed() { PressBooster(kBoosterPictur
 void BoostersDialog::OnShowPicture2ButtonPressed() { PressBooster(kBoosterPicture2Word); }
 void BoostersDialog::OnSkipButtonPressed() { PressBooster(kBoosterSkip); }
 
-void BoostersDialog::UseBooster(int boosterType) {
+void BoostersDialog::UseBooster(BoosterType boosterType) {
     GamePlayScene* board = GamePlayScene::Instance();
     if (boosterType != kBoosterReveal) {
         buttonsLayer->setActive(false);

@@ -10,6 +10,7 @@
 #include "host/routines.h"
 #include "host/templates.h"
 #include "host/ui.h"
+#include "player/booster_type.h"
 
 namespace mirabu {
 
@@ -43,7 +44,7 @@ public:
     void OnCloseButtonPressed();
 
     // Hands the kind to the board's confirmation step.
-    void UseBooster(int boosterType);
+    void UseBooster(BoosterType boosterType);
     // Makes the button unpressable and fades its texts and images.
     static void DisableButton(host::Node& victimButton);
     // Waits, a second at a time, while the player record syncs; shows the failure if the
@@ -55,7 +56,7 @@ protected:
     void onStart() override;
 
 private:
-    void PressBooster(int boosterType);
+    void PressBooster(BoosterType boosterType);
 };
 
 // Registers BoostersDialog and GiftFeedbackDialog.

@@ -1,6 +1,6 @@
 #include "boosters/gift_feedback_dialog.h"
 
-#include "shell/dialog_close.h"
+#include "core/dialog_close.h"
 
 namespace mirabu {
 

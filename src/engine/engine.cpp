@@ -9,6 +9,7 @@
 #include "engine/particle_sim.h"
 #include "engine/scene_impl.h"
 #include "engine/tween_runner.h"
+#include "host/clipboard.h"
 #include "host/device.h"
 #include "host/http.h"
 #include "host/input.h"
@@ -69,7 +70,7 @@ struct Engine::Impl {
           tweens(clock),
           registry(std::move(reg)),
           services{b.prefs, b.http, b.audio, b.input, b.device, b.activity, b.analytics, b.hostAds,
-                   b.adNetwork, b.log, resources, clock, tweens, b.share ? *b.share : noShare},
+                   b.adNetwork, b.log, resources, clock, tweens, b.share ? *b.share : noShare, b.clipboard ? *b.clipboard : noClipboard},
           scene(services, registry) {}
 
     ~Impl() {
@@ -84,6 +85,7 @@ struct Engine::Impl {
 
     Backends backends;
     host::NoShare noShare;  // stands in when the backend has no share service
+    host::NoClipboard noClipboard;
     FileResources resources;
     Clock clock;
     TweenRunner tweens;

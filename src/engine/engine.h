@@ -40,6 +40,8 @@ struct Backends {
     host::Share* share = nullptr;
     // Content that arrives after the start (the page's level pictures); null: none.
     LateContent* lateContent = nullptr;
+    // The system clipboard; nullptr = the host has none (nothing is ever copied).
+    host::Clipboard* clipboard = nullptr;
 };
 
 struct FrameStats {

@@ -1,73 +1,62 @@
 #include "gameplay/board_links.h"
 
-#include "ads/ads_helper.h"
-#include "host/audio.h"
-#include "menus/top_bar.h"
-#include "shell/game_run.h"
+#include "core/game_run.h"
 
 namespace mirabu {
 
 namespace {
 
-// The run's top bar: the director creates it once, so a search of the tree finds it.
-TopBar* FindTopBar(GameRun& run) { return run.scene().root().findBehaviour<TopBar>(); }
+// What the screen gets while nothing is installed (the director already gone at the end
+// of a run): nothing happens, nothing is open, no ad is there.
+class InertBoardLinks final : public BoardLinks {
+public:
+    bool ReachLastArcadeLevel() override { return false; }
+    void PlaySfx(const std::string&, float) override {}
+    void ShareLevel(int) override {}
+    void ClaimFreeCoins() override {}
+    void ShowToast(const std::string&) override {}
+    bool HasStarDialog() override { return false; }
+    void OpenRateDialog() override {}
+    bool OpenSkipWatchAdsDialog() override { return true; }  // nothing to retry later
+    void OpenHintsDialog(int, bool, bool) override {}
+    void CloseDialog() override {}
+    void SetDisplayingLevel(int) override {}
+    void SetGameMode(GameMode) override {}
+    void GoToGamePlayState() override {}
+    void GoToWonState() override {}
+    void PlayEarnedCoinAnimation() override {}
+    bool IsThereAnyAdsSupport() override { return false; }
+    bool IsThereAnyAdsReady() override { return false; }
+    bool IsThereAnyRewardedAdsReady() override { return false; }
+    AdStart ShowAds() override { return AdStart::kNotStarted; }
+    AdStart ShowRewardedAds(std::function<void()>) override { return AdStart::kNotStarted; }
+    void LoadRewardedIfNeeded() override {}
+    void LoadInterstitialIfNeeded() override {}
+    bool TakeCompletedAdmobRewarded() override { return false; }
+};
+
+// Where the run keeps the installed links.
+struct BoardLinksSlot {
+    BoardLinks* links = nullptr;  // borrowed; uninstalled by its owner before it goes
+    InertBoardLinks inert;
+};
 
 }  // namespace
 
-BoardLinks::BoardLinks(GameRun& run) {
-    host::Services& s = run.services();
-    GameRun* r = &run;
-
-    // Director and dialog host: until the director takes these over, sounds go straight to
-    // the host's player and dialogs answer "not open".
-    ReachLastArcadeLevel = [] { return false; };
-    PlaySfx = [&s](const std::string& sfxName, float soundWeight) {
-        s.audio.playOneShot("sounds/" + sfxName, soundWeight);
-    };
-    ShareLevel = [](int) {};
-    ClaimFreeCoins = [] {};
-    ShowToast = [](const std::string&) {};
-    HasStarDialog = [] { return false; };
-    OpenRateDialog = [] {};
-    OpenSkipWatchAdsDialog = [] { return false; };
-    OpenHintsDialog = [](int, bool, bool) {};
-    CloseDialog = [] {};
-
-    SetDisplayingLevel = [r](int level) {
-        if (TopBar* bar = FindTopBar(*r)) bar->SetDisplayingLevel(level);
-    };
-    SetGameMode = [r](int mode) {
-        if (TopBar* bar = FindTopBar(*r)) bar->SetGameMode(mode);
-    };
-    GoToGamePlayState = [r] {
-        if (TopBar* bar = FindTopBar(*r)) bar->GoToGamePlayState();
-    };
-    GoToWonState = [r] {
-        if (TopBar* bar = FindTopBar(*r)) bar->GoToWonState();
-    };
-    PlayEarnedCoinAnimation = [r] {
-        if (TopBar* bar = FindTopBar(*r)) bar->PlayEarnedCoinAnimation();
-    };
-
-    // The ad broker, created on first use.
-    IsThereAnyAdsSupport = [] { return AdsHelper::GetSingleton().IsThereAnyAdsSupport(); };
-    IsThereAnyAdsReady = [] { return AdsHelper::GetSingleton().IsThereAnyAdsReady(); };
-    IsThereAnyRewardedAdsReady = [] { return AdsHelper::GetSingleton().IsThereAnyRewardedAdsReady(); };
-    ShowAds = [] { return AdsHelper::GetSingleton().ShowAds(); };
-    ShowRewardedAds = [](std::function<void()> callback) {
-        return AdsHelper::GetSingleton().ShowRewardedAds(std::move(callback));
-    };
-    LoadRewardedIfNeeded = [] { AdsHelper::GetSingleton().LoadRewardedIfNeeded(); };
-    LoadInterstitialIfNeeded = [] { AdsHelper::GetSingleton().LoadInterstitialIfNeeded(); };
-    TakeCompletedAdmobRewarded = [] {
-        if (!AdsHelper::completedAdmobRewarded) return false;
-        AdsHelper::completedAdmobRewarded = false;
-        return true;
-    };
+BoardLinks* BoardLinks::Current() {
+    if (!GameRun::Exists()) return nullptr;
+    BoardLinksSlot& slot = GameRun::Current().Single<BoardLinksSlot>();
+    return slot.links ? slot.links : &slot.inert;
 }
 
-BoardLinks* BoardLinks::Current() {
-    return GameRun::Exists() ? &GameRun::Current().Single<BoardLinks>() : nullptr;
+void BoardLinks::Install(BoardLinks& links) {
+    if (GameRun::Exists()) GameRun::Current().Single<BoardLinksSlot>().links = &links;
+}
+
+void BoardLinks::Uninstall(const BoardLinks& links) {
+    if (!GameRun::Exists()) return;
+    auto* slot = GameRun::Current().FindSingle<BoardLinksSlot>();
+    if (slot && slot->links == &links) slot->links = nullptr;
 }
 
 }  // namespace mirabu

@@ -1,54 +1,66 @@
-// What the gameplay screen asks of the director, the dialog host, the top bar and the ad
-// broker, as one replaceable set of calls held by the run. Each call has a default that
-// goes to the real object where it exists (the top bar found in the scene, the host's
-// sound player) and otherwise does nothing or answers "no"; the director, or a test,
-// replaces the calls it answers.
+// What the gameplay screen asks of the rest of the game: the director, its dialog host,
+// the top bar and the ad broker. The director answers it; a test puts its own answer in
+// place. The screen reaches the one the run has installed through Current().
 #pragma once
 
 #include <functional>
 #include <string>
 
+#include "player/game_mode.h"
+
 namespace mirabu {
 
-class GameRun;
+// How a request to show an ad ended. A failure of the ad broker is told apart from "no ad
+// to show", since the screen answers the two differently.
+enum class AdStart {
+    kStarted,
+    kNotStarted,  // nothing loaded to show
+    kFailed,      // the broker raised a failure while starting it
+};
 
-struct BoardLinks {
-    explicit BoardLinks(GameRun& run);
+class BoardLinks {
+public:
+    virtual ~BoardLinks() = default;
 
     // Director
-    std::function<bool()> ReachLastArcadeLevel;
-    std::function<void(const std::string& sfxName, float soundWeight)> PlaySfx;
-    std::function<void(int level)> ShareLevel;
-    std::function<void()> ClaimFreeCoins;
-    std::function<void(const std::string& text)> ShowToast;  // a short message over everything
+    virtual bool ReachLastArcadeLevel() = 0;
+    virtual void PlaySfx(const std::string& sfxName, float soundWeight) = 0;
+    virtual void ShareLevel(int shareLevel) = 0;
+    virtual void ClaimFreeCoins() = 0;
+    virtual void ShowToast(const std::string& text) = 0;  // a short message over everything
 
     // Dialog host
-    std::function<bool()> HasStarDialog;
-    std::function<void()> OpenRateDialog;
-    std::function<bool()> OpenSkipWatchAdsDialog;  // false while another dialog is open
-    std::function<void(int availableBombs, bool picture1CanBeShown, bool picture2CanBeShown)> OpenHintsDialog;
-    std::function<void()> CloseDialog;
+    virtual bool HasStarDialog() = 0;
+    virtual void OpenRateDialog() = 0;
+    virtual bool OpenSkipWatchAdsDialog() = 0;  // false while another dialog is open
+    virtual void OpenHintsDialog(int availableBombs, bool picture1CanBeShown, bool picture2CanBeShown) = 0;
+    virtual void CloseDialog() = 0;
 
     // Top bar
-    std::function<void(int level)> SetDisplayingLevel;
-    std::function<void(int gameMode)> SetGameMode;
-    std::function<void()> GoToGamePlayState;
-    std::function<void()> GoToWonState;
-    std::function<void()> PlayEarnedCoinAnimation;
+    virtual void SetDisplayingLevel(int level) = 0;
+    virtual void SetGameMode(GameMode gameMode) = 0;
+    virtual void GoToGamePlayState() = 0;
+    virtual void GoToWonState() = 0;
+    virtual void PlayEarnedCoinAnimation() = 0;
 
-    // Ad broker. The Show calls may throw; the screen catches.
-    std::function<bool()> IsThereAnyAdsSupport;
-    std::function<bool()> IsThereAnyAdsReady;
-    std::function<bool()> IsThereAnyRewardedAdsReady;
-    std::function<bool()> ShowAds;
-    std::function<bool(std::function<void()> rewardedAdsCallback)> ShowRewardedAds;
-    std::function<void()> LoadRewardedIfNeeded;
-    std::function<void()> LoadInterstitialIfNeeded;
+    // Ad broker. Showing never throws: a failure comes back as an outcome.
+    virtual bool IsThereAnyAdsSupport() = 0;
+    virtual bool IsThereAnyAdsReady() = 0;
+    virtual bool IsThereAnyRewardedAdsReady() = 0;
+    virtual AdStart ShowAds() = 0;  // an interstitial
+    virtual AdStart ShowRewardedAds(std::function<void()> rewardedAdsCallback) = 0;
+    virtual void LoadRewardedIfNeeded() = 0;
+    virtual void LoadInterstitialIfNeeded() = 0;
     // Reads and clears the ad network's "rewarded video finished" flag.
-    std::function<bool()> TakeCompletedAdmobRewarded;
+    virtual bool TakeCompletedAdmobRewarded() = 0;
 
-    // The run's set (GameRun::Single), or nullptr when no run exists.
+    // The links installed in the run in progress (while none are, a set that does nothing
+    // and offers no ad), or nullptr when no run exists.
     static BoardLinks* Current();
+    // Makes `links` the run's links (borrowed: the caller uninstalls them before they go).
+    static void Install(BoardLinks& links);
+    // Removes `links` if they are the installed ones.
+    static void Uninstall(const BoardLinks& links);
 };
 
 }  // namespace mirabu

@@ -1,7 +1,7 @@
 #include "gameplay/character_button.h"
 
+#include "core/global_state.h"
 #include "gameplay/game_play_scene.h"
-#include "shell/global_state.h"
 
 namespace mirabu {
 

@@ -7,7 +7,11 @@
 #include <stdexcept>
 
 #include "analytics/events.h"
+#include "core/game_config.h"
+#include "core/game_run.h"
+#include "core/global_state.h"
 #include "gameplay/answer_slot.h"
+#include "gameplay/board_layout.h"
 #include "gameplay/board_links.h"
 #include "gameplay/character_button.h"
 #include "gameplay/share_card.h"
@@ -22,9 +26,6 @@
 #include "levels/level_rule.h"
 #include "levels/web_level.h"
 #include "player/player.h"
-#include "shell/game_config.h"
-#include "shell/game_run.h"
-#include "shell/global_state.h"
 
 namespace mirabu {
 
@@ -45,16 +46,9 @@ constexpr float kShakeShare = 0.04f;
 constexpr int kButtonsPerRow = 7;
 constexpr float kButtonPitchX = 170.0f;
 constexpr float kButtonPitchY = 180.0f;
-constexpr float kZoom = 2.25f;
-// Side of a picture's frame before scaling; the picture sits inside with a margin. Lying,
-// a frame is as large as the room between the button row above it and the plus sign
-// beside it lets it be, from 460 up to the standing size.
-constexpr float kPictureSidePortrait = 540.0f;
-constexpr float kPictureSideLandscapeMin = 460.0f;
-constexpr float kPictureMargin = 36.0f;
-// A skip's reveal mask: every slot of the answer, however long. Bits 0 to 30 all set, the
-// value the player record also uses for "31 or more letters revealed".
-constexpr int kRevealEverySlot = std::numeric_limits<int>::max();
+// A skip's reveal mask: every slot of the answer. The level rule keeps answers to at most
+// 13 letters, so the low sixteen bits cover them all.
+constexpr int kRevealEverySlot = 65535;
 
 const char* const kLevel2Line = "Is it sandwitch or sandwich?";
 const char* const kPunLine =
@@ -78,19 +72,8 @@ void SetInteractable(host::Node* n, bool on) {
 
 host::Vec3 Uniform(float s) { return {s, s, 1.0f}; }
 
-// Lying, the frames are centred 165 reference pixels (of the height) above the middle and
-// drawn at 0.73 of the height ratio; the button row's centre is 411 above the middle, its
-// tallest button (the hints bulb) 150 across at the smaller ratio; the plus sign between
-// the pictures is 120 across. The frame may grow until 8 pixels short of either.
-float LandscapePictureSide(float wr, float hr, float mr) {
-    constexpr float kDraw = 0.73f, kGap = 8.0f;
-    const float belowRow = (411.0f - 165.0f - 0.5f * 150.0f * mr / hr - kGap) / (0.5f * kDraw);
-    const float besidePlus = (300.0f * wr / hr - 0.5f * 120.0f * kDraw - kGap) / (0.5f * kDraw);
-    return std::clamp(std::min(belowRow, besidePlus), kPictureSideLandscapeMin, kPictureSidePortrait);
-}
-
-// The screen's links to the director, dialog host, top bar and ad broker, held by the run.
-// A screen always lives in a run; one without is a programming fault.
+// The screen's links to the director, dialog host, top bar and ad broker, installed in the
+// run. A screen always lives in a run; one without is a programming fault.
 BoardLinks& Links() {
     if (BoardLinks* links = BoardLinks::Current()) return *links;
     throw std::logic_error("GamePlayScene used without a game run");
@@ -194,17 +177,17 @@ bool GamePlayScene::InHintSelectionMode() const { return revealDialog && revealD
 // ---------------------------------------------------------------------------------------
 // Board set-up
 
-bool GamePlayScene::EnterGame(int gameMode) {
-    if (gameMode == 1 && Links().ReachLastArcadeLevel()) return false;
+bool GamePlayScene::EnterGame(GameMode gameMode) {
+    if (gameMode == kArcadeMode && Links().ReachLastArcadeLevel()) return false;
 
     currentGameMode = gameMode;
     if (Player* player = Player::Instance()) {
-        if (gameMode == 1) {
+        if (gameMode == kArcadeMode) {
             currentLevel = player->currentArcadeLevel();
             currentSubLevel = player->currentArcadeSubLevel();
             currentBombCount = player->currentArcadeBombCount();
             currentRevealCount = player->currentArcadeRevealCount();
-        } else if (gameMode == 2) {
+        } else if (gameMode == kRandomMode) {
             currentLevel = player->currentRandomLevel();
             currentSubLevel = player->currentRandomSubLevel();
             currentBombCount = player->currentRandomBombCount();
@@ -523,8 +506,8 @@ void GamePlayScene::CheckAnswer() {
     if (!won && !unplayable_ && typed == answerString) {
         won = true;
         if (Player* player = Player::Instance()) {
-            if (currentGameMode == 2) player->startRandomLevel();
-            else if (currentGameMode == 1) player->wonArcade();
+            if (currentGameMode == kRandomMode) player->startRandomLevel();
+            else if (currentGameMode == kArcadeMode) player->wonArcade();
         }
         Links().PlaySfx("correct", 1.0f);
         GlobalState::allowUserInput = false;
@@ -544,7 +527,7 @@ void GamePlayScene::CheckAnswer() {
 
 void GamePlayScene::UpdateFirstRunHelp() {
     // A new player's first board says how it works, until the first letter goes in.
-    const bool show = currentGameMode == 1 && currentLevel == 1 && host().prefs.getInt(kFirstRunHelpKey) != 1 &&
+    const bool show = currentGameMode == kArcadeMode && currentLevel == 1 && host().prefs.getInt(kFirstRunHelpKey) != 1 &&
                       TypedText().empty();
     firstRunHelpWanted_ = show;
     firstRunHelp->setActive(show && zoomMode == 0);
@@ -665,8 +648,8 @@ void GamePlayScene::PlayWonAnimationPart2(float delay) {
     clearedText->setActive(true);
     clearedText->setLocalScale({0.0f, 0.0f, 1.0f});
     const std::string full = WebLevel::GetSingleton().getFullAnswerOfLevel(currentLevel);
-    if (currentGameMode == 1) SetText(clearedText, "Cleared!\n\nThe answer was\n\n" + full);
-    else if (currentGameMode == 2) SetText(clearedText, "The answer was\n\n" + full + "\n\nCleared!");
+    if (currentGameMode == kArcadeMode) SetText(clearedText, "Cleared!\n\nThe answer was\n\n" + full);
+    else if (currentGameMode == kRandomMode) SetText(clearedText, "The answer was\n\n" + full + "\n\nCleared!");
     // The pun explained: the words behind the two pictures, grown with the text above.
     const std::string pun = PunString(WebLevel::GetSingleton().getWordOfLevelAtIndex(currentLevel, 0),
                                       WebLevel::GetSingleton().getWordOfLevelAtIndex(currentLevel, 1));
@@ -696,7 +679,7 @@ void GamePlayScene::PlayWonAnimationPart2(float delay) {
 
 void GamePlayScene::ShowEarnedCoins(float delay) {
     // Arcade levels pay coins; the panel says how many, by a coin.
-    const bool arcade = currentGameMode == 1;
+    const bool arcade = currentGameMode == kArcadeMode;
     earnedText->setActive(arcade);
     if (!arcade) return;
     if (host::Text* t = FirstText(*earnedText)) t->setText("+" + std::to_string(Player::kArcadeWinReward));
@@ -772,26 +755,22 @@ void GamePlayScene::OnContinueButtonPressed() {
     won = false;
     if (!EnterGame(currentGameMode)) return;
 
-    if (currentGameMode == 1) Links().PlayEarnedCoinAnimation();
+    if (currentGameMode == kArcadeMode) Links().PlayEarnedCoinAnimation();
 
     Player* player = Player::Instance();
     const int rateMode = player ? player->rateMode() : 0;
-    try {
-        const ContinueOutcome next = ContinueRules(counterForAds, rateMode, currentGameMode, currentLevel,
-                                                   [] { return Links().IsThereAnyAdsReady(); });
-        counterForAds = next.counterForAds;
-        if (next.openRateDialog) Links().OpenRateDialog();
-        if (next.showAd) Links().ShowAds();
-    } catch (...) {
-        // An ad that fails to show must not stop the next level.
-    }
+    const ContinueOutcome next = ContinueRules(counterForAds, rateMode, currentGameMode, currentLevel,
+                                               [] { return Links().IsThereAnyAdsReady(); });
+    counterForAds = next.counterForAds;
+    if (next.openRateDialog) Links().OpenRateDialog();
+    if (next.showAd) Links().ShowAds();  // one that fails to show changes nothing here
 }
 
-GamePlayScene::ContinueOutcome GamePlayScene::ContinueRules(int counterForAds, int rateMode, int gameMode,
+GamePlayScene::ContinueOutcome GamePlayScene::ContinueRules(int counterForAds, int rateMode, GameMode gameMode,
                                                             int enteredLevel, const std::function<bool()>& adReady) {
     ContinueOutcome out;
     out.counterForAds = counterForAds;
-    out.openRateDialog = rateMode == 1 && (enteredLevel > 12 || gameMode != 1);
+    out.openRateDialog = rateMode == 1 && (enteredLevel > 12 || gameMode != kArcadeMode);
     if (counterForAds < 9) {
         ++out.counterForAds;
     } else if (!out.openRateDialog && enteredLevel >= 10 && adReady()) {
@@ -921,9 +900,12 @@ void GamePlayScene::OnAskFriendsButtonPressed() {
     host::Share& share = host().share;
     const std::vector<std::uint8_t> png = share.renderPng(*card, kShareCardWidth, kShareCardHeight);
     const std::string where = png.empty() ? std::string() : share.handOver(ShareCardFileName(currentLevel), png);
-    if (where.empty()) {
+    if (png.empty()) {
         host().log.line("share: the picture of level " + std::to_string(currentLevel) + " could not be made");
         Links().ShowToast("The picture could not be made");
+    } else if (where.empty()) {
+        host().log.line("share: the picture of level " + std::to_string(currentLevel) + " could not be written");
+        Links().ShowToast("The picture could not be saved");
     } else {
         Links().ShowToast("Picture for your friends: " + where);
     }
@@ -945,7 +927,7 @@ void GamePlayScene::OnHintButtonPressed() {
                                  (currentSubLevel & 2) == 0);
 }
 
-void GamePlayScene::ConfirmUsingBooster(int confirmedBoosterType) {
+void GamePlayScene::ConfirmUsingBooster(BoosterType confirmedBoosterType) {
     Player* player = Player::Instance();
     // A won board has nothing left to help with: refused like a booster that cannot be
     // afforded, so nothing is charged for it or carried over to the next level.
@@ -954,39 +936,39 @@ void GamePlayScene::ConfirmUsingBooster(int confirmedBoosterType) {
         return;
     }
     switch (confirmedBoosterType) {
-        case 1:
+        case kBoosterReveal:
             Links().CloseDialog();
             OpenRevealDialog();
             return;
-        case 2: player->UseBooster(2, currentGameMode); break;
-        case 3: player->SkipLevel(currentGameMode, int(answerString.size())); break;
-        case 4: player->BuySubLevel(currentGameMode, currentSubLevel | 1); break;
-        case 5: player->BuySubLevel(currentGameMode, currentSubLevel | 2); break;
+        case kBoosterRemoveLetters: player->UseBooster(kBoosterRemoveLetters, currentGameMode); break;
+        case kBoosterSkip: player->SkipLevel(currentGameMode, int(answerString.size())); break;
+        case kBoosterPicture1Word: player->BuySubLevel(currentGameMode, currentSubLevel | 1); break;
+        case kBoosterPicture2Word: player->BuySubLevel(currentGameMode, currentSubLevel | 2); break;
         default: return;
     }
     startRoutine(WaitForUseBooster(*player, confirmedBoosterType));
 }
 
-host::Task GamePlayScene::WaitForUseBooster(Player& player, int confirmedBoosterType) {
+host::Task GamePlayScene::WaitForUseBooster(Player& player, BoosterType confirmedBoosterType) {
     const int generation = boardGeneration_;
     while (player.IsSyncing()) co_await host::WaitSeconds{1.0f};
-    if (confirmedBoosterType == 1) revealPending_ = false;
+    if (confirmedBoosterType == kBoosterReveal) revealPending_ = false;
     if (player.GotSyncError() || generation != boardGeneration_) {
         host().log.line("end WaitForUseBooster");
         co_return;
     }
     Links().CloseDialog();
-    const bool arcade = currentGameMode == 1, random = currentGameMode == 2;
+    const bool arcade = currentGameMode == kArcadeMode, random = currentGameMode == kRandomMode;
     switch (confirmedBoosterType) {
-        case 1:
+        case kBoosterReveal:
             if (arcade) currentRevealCount = player.currentArcadeRevealCount();
             else if (random) currentRevealCount = player.currentRandomRevealCount();
             break;
-        case 2:
+        case kBoosterRemoveLetters:
             if (arcade) currentBombCount = player.currentArcadeBombCount();
             else if (random) currentBombCount = player.currentRandomBombCount();
             break;
-        case 3:
+        case kBoosterSkip:
             if (arcade || random) currentRevealCount = kRevealEverySlot;
             break;
         default:
@@ -1003,7 +985,7 @@ host::Task GamePlayScene::WaitForUseBooster(Player& player, int confirmedBooster
     UpdateBoosterStates();
     UpdateSubLevelState();
     UpdateMispellingText();
-    if (confirmedBoosterType == 1) ManageRevealHint();
+    if (confirmedBoosterType == kBoosterReveal) ManageRevealHint();
     else ReinsertCharacterButtons();
     host().log.line("end WaitForUseBooster");
 }
@@ -1052,7 +1034,7 @@ void GamePlayScene::OnConfirmHintButtonPressed() {
     Player* player = Player::Instance();
     if (!player) return;
     // The balance may have dropped since reveal was chosen (a word bought while picking).
-    if (!player->CanUseBooster(1)) {
+    if (!player->CanUseBooster(kBoosterReveal)) {
         OnCancelHintButtonPressed();
         return;
     }
@@ -1062,7 +1044,7 @@ void GamePlayScene::OnConfirmHintButtonPressed() {
     const int i = int(it - answerSlots.begin());
     player->SaveRevealCount(currentRevealCount + (1 << i), currentGameMode);
     revealPending_ = true;
-    startRoutine(WaitForUseBooster(*player, 1));
+    startRoutine(WaitForUseBooster(*player, kBoosterReveal));
 }
 
 void GamePlayScene::OnCancelHintButtonPressed() {
@@ -1120,15 +1102,11 @@ void GamePlayScene::WatchAdsToSkip() {
     analytics::SendEvent(host().analytics, analytics::kWatchAdsToSkipLevel, [&] {
         return analytics::GameplayPayload(currentLevel, currentRevealCount, currentBombCount, gold);
     });
-    try {
-        if (Links().IsThereAnyRewardedAdsReady()) {
-            watchingAdType = 2;
-            // A video that could not be started would leave the offer accepted and never
-            // granted: grant it at once then, as when no video is ready.
-            if (Links().ShowRewardedAds([this] { WatchedAdsToSkipResult(); })) return;
-            watchingAdType = 0;
-        }
-    } catch (...) {
+    if (Links().IsThereAnyRewardedAdsReady()) {
+        watchingAdType = 2;
+        // A video that could not be started (or failed to) would leave the offer accepted
+        // and never granted: grant it at once then, as when no video is ready.
+        if (Links().ShowRewardedAds([this] { WatchedAdsToSkipResult(); }) == AdStart::kStarted) return;
         watchingAdType = 0;
     }
     WatchedAdsToSkipResult();
@@ -1155,7 +1133,8 @@ void GamePlayScene::UpdateFreeCoinsLabel() {
     Player* player = Player::Instance();
     host::Text* label = FirstText(*freeCoinsButton);
     if (!player || !label) return;
-    const std::int64_t d = player->freeGoldRegenCounter() - Player::NowMillis(host().device);
+    player->RefreshFreeCoinClock();
+    const std::int64_t d = player->FreeCoinsWaitMillis();
     float wantedSize;
     if (d < 0) {
         label->setText(Links().IsThereAnyRewardedAdsReady() ? "Ads -> 60 Coins" : "No Ads available");
@@ -1183,11 +1162,8 @@ void GamePlayScene::OnFreeCoinsButtonPressed() {
     });
     Links().PlaySfx("place", 1.0f);
     watchingAdType = 1;
-    try {
-        Links().ShowRewardedAds([this] { WatchedAdsForFreeCoins(); });
-    } catch (...) {
+    if (Links().ShowRewardedAds([this] { WatchedAdsForFreeCoins(); }) == AdStart::kFailed)
         Links().PlaySfx("pull-back", 1.0f);
-    }
 }
 
 void GamePlayScene::WatchedAdsForFreeCoins() { Links().ClaimFreeCoins(); }
@@ -1197,99 +1173,52 @@ void GamePlayScene::WatchedAdsForFreeCoins() { Links().ClaimFreeCoins(); }
 
 void GamePlayScene::UpdateSize() {
     motion_.FinishAll();  // a new layout puts everything at its place at once
-    const float W = float(host().device.screenWidth());
-    const float H = float(host().device.screenHeight());
-    const float WR = GlobalState::WidthRatio, HR = GlobalState::HeightRatio, MR = GlobalState::MinRatio;
-    const float z1 = zoomMode == 1 ? kZoom : 1.0f;
-    const float z2 = zoomMode == 2 ? kZoom : 1.0f;
+    BoardLayoutInput in;
+    in.width = float(host().device.screenWidth());
+    in.height = float(host().device.screenHeight());
+    in.widthRatio = GlobalState::WidthRatio;
+    in.heightRatio = GlobalState::HeightRatio;
+    in.minRatio = GlobalState::MinRatio;
+    in.vertical = GlobalState::IsVertical;
+    in.zoomMode = zoomMode;
+    in.shuffleButtonHeight = shuffleButton->size().y;
+    in.answerTrayHeight = answerTray->size().y;
+    const BoardLayout layout = LayOutBoard(in);
 
-    background->setSize({W, H});
-    foreground->setSize({W, H});
-    for (host::Node* n : {freeCoinsButton, likeButton, rateButton, shuffleButton, clearButton, shareButton,
-                          askFriendsButton, misspellingText})
-        n->setLocalScale(Uniform(MR));
-    freeCoinsButton->setLocalPosition({W / 2 - 192 * WR, H / 2 - 210 * HR, 0});
-    likeButton->setLocalPosition({192 * WR - W / 2, H / 2 - 210 * HR, 0});
-    rateButton->setLocalPosition(likeButton->localPosition());
-
-    auto spanWidth = [&](host::Node* tray, float s) {
-        tray->setLocalScale(Uniform(s));
-        tray->setSize({W / s, tray->size().y});
+    background->setSize(layout.backgroundSize);
+    foreground->setSize(layout.backgroundSize);
+    auto place = [](host::Node* n, const Placement& p) {
+        n->setLocalScale(Uniform(p.scale));
+        n->setLocalPosition(p.position);
     };
-
-    float s;
-    if (GlobalState::IsVertical) {
-        s = MR;
-        pictureBorder1->setLocalPosition({-300 * WR, 354 * HR, 0});
-        pictureBorder2->setLocalPosition({300 * WR, 354 * HR, 0});
-        wordText1->setLocalPosition({pictureBorder1->localPosition().x, 18 * MR, 0});
-        wordText2->setLocalPosition({pictureBorder2->localPosition().x, 18 * MR, 0});
-        characterTray->setLocalPosition({0, -861 * HR, 0});
-        answerTray->setLocalPosition({0, -538 * HR, 0});
-        revealDialog->setLocalPosition({0, -861 * HR, 0});
-        shuffleButton->setLocalPosition({-525 * WR, -370 * HR, 0});
-        clearButton->setLocalPosition({-386 * WR, -370 * HR, 0});
-        shareButton->setLocalPosition({525 * WR, -370 * HR, 0});
-        // In the row between the pictures' words and the answer, in the gap between the
-        // clear and the hints buttons.
-        askFriendsButton->setLocalPosition({-20 * WR, -370 * HR, 0});
-        misspellingText->setLocalPosition({0, H / 2 - 386 * HR, 0});
-    } else {
-        s = 0.73f * HR;
-        const float topRowY = freeCoinsButton->localPosition().y;
-        pictureBorder1->setLocalPosition({-300 * WR, 786 * HR - H / 2, 0});
-        pictureBorder2->setLocalPosition({300 * WR, 786 * HR - H / 2, 0});
-        wordText1->setLocalPosition({pictureBorder1->localPosition().x, 540 * HR - H / 2, 0});
-        wordText2->setLocalPosition({pictureBorder2->localPosition().x, 540 * HR - H / 2, 0});
-        characterTray->setLocalPosition({0, 243 * s - H / 2, 0});
-        answerTray->setLocalPosition({0, 566 * s - H / 2, 0});
-        revealDialog->setLocalPosition(characterTray->localPosition());
-        shuffleButton->setLocalPosition({465 * WR - W / 2, topRowY, 0});
-        clearButton->setLocalPosition({604 * WR - W / 2, topRowY, 0});
-        shareButton->setLocalPosition({W / 2 - 465 * WR, topRowY, 0});
-        misspellingText->setLocalScale(Uniform(0.65f * MR));
-        misspellingText->setLocalPosition({0, topRowY, 0});
-        // The top row is full: beside picture 1, under the rate button.
-        askFriendsButton->setLocalPosition({220 * WR - W / 2, 786 * HR - H / 2, 0});
+    place(freeCoinsButton, layout.freeCoinsButton);
+    place(likeButton, layout.likeButton);
+    place(rateButton, layout.rateButton);
+    place(shuffleButton, layout.shuffleButton);
+    place(clearButton, layout.clearButton);
+    place(shareButton, layout.shareButton);
+    place(askFriendsButton, layout.askFriendsButton);
+    place(misspellingText, layout.misspellingText);
+    place(pictureBorder1, layout.pictureBorder1);
+    place(pictureBorder2, layout.pictureBorder2);
+    place(plusSymbol, layout.plusSymbol);
+    place(wordText1, layout.wordText1);
+    place(wordText2, layout.wordText2);
+    for (auto [tray, p] : {std::pair{characterTray, layout.characterTray}, std::pair{answerTray, layout.answerTray},
+                           std::pair{revealDialog, layout.revealDialog}}) {
+        place(tray, p);
+        tray->setSize({layout.trayWidth, tray->size().y});
     }
-    const float side = GlobalState::IsVertical ? kPictureSidePortrait : LandscapePictureSide(WR, HR, MR);
-    for (host::Node* border : {pictureBorder1, pictureBorder2}) {
-        border->setSize({side, side});
-        host::Node* picture = border == pictureBorder1 ? picture1 : picture2;
-        picture->setSize({side - kPictureMargin, side - kPictureMargin});
+    for (auto [border, picture] : {std::pair{pictureBorder1, picture1}, std::pair{pictureBorder2, picture2}}) {
+        border->setSize({layout.pictureSide, layout.pictureSide});
+        picture->setSize({layout.pictureInnerSide, layout.pictureInnerSide});
     }
-    pictureBorder1->setLocalScale(Uniform(s * z1));
-    pictureBorder2->setLocalScale(Uniform(s * z2));
-    plusSymbol->setLocalScale(Uniform(s));
-    plusSymbol->setLocalPosition({0, pictureBorder1->localPosition().y, 0});
-    wordText1->setLocalScale(Uniform(s));
-    wordText2->setLocalScale(Uniform(s));
-    spanWidth(characterTray, s);
-    spanWidth(answerTray, s);
-    spanWidth(revealDialog, s);
-    unplayablePanel->setLocalPosition(characterTray->localPosition());
-    unplayablePanel->setLocalScale(Uniform(s));
-    endGameElement->setLocalScale(Uniform(s));
-
-    // The first-run help sits in the room under the pictures: above the button row when
-    // standing, above the answer row when lying.
-    {
-        const float pictureBottom = pictureBorder1->localPosition().y - 0.5f * side * s;
-        const float below = GlobalState::IsVertical ? shuffleButton->localPosition().y + 0.5f * shuffleButton->size().y * MR
-                                                    : answerTray->localPosition().y + 0.5f * answerTray->size().y * s;
-        firstRunHelp->setLocalScale(Uniform(GlobalState::IsVertical ? MR : s));
-        firstRunHelp->setActive(firstRunHelpWanted_ && zoomMode == 0);  // never over an enlarged picture
-        firstRunHelp->setLocalPosition({0, 0.5f * (pictureBottom + below), 0});
-    }
-
-    host::Node* zoomed = zoomMode == 1 ? pictureBorder1 : zoomMode == 2 ? pictureBorder2 : nullptr;
-    if (zoomed) {
-        host::Vec3 p = zoomed->localPosition();
-        p.x = 0;
-        if (!GlobalState::IsVertical) p.y -= 150 * HR;
-        zoomed->setLocalPosition(p);
-        zoomed->moveToLast();
-    }
+    place(unplayablePanel, layout.unplayablePanel);
+    endGameElement->setLocalScale(Uniform(layout.endGameElementScale));
+    place(firstRunHelp, layout.firstRunHelp);
+    firstRunHelp->setActive(firstRunHelpWanted_ && zoomMode == 0);  // never over an enlarged picture
+    if (layout.drawnOnTop == 1) pictureBorder1->moveToLast();
+    if (layout.drawnOnTop == 2) pictureBorder2->moveToLast();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -12,11 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "core/widgets.h"
 #include "gameplay/board_motion.h"
 #include "host/routines.h"
 #include "host/templates.h"
 #include "host/ui.h"
-#include "shell/widgets.h"
+#include "player/booster_type.h"
+#include "player/game_mode.h"
 
 namespace mirabu {
 
@@ -30,7 +32,7 @@ public:
     static GamePlayScene* Instance();
 
     // --- State of the level on the board ---
-    int currentGameMode = 0;        // 1 arcade, 2 random
+    GameMode currentGameMode{};  // none until a level is entered
     int currentLevel = 0;           // levels are numbered from 1
     int currentSubLevel = 0;        // bit 0: word under picture 1 shown, bit 1: under picture 2
     int currentBombCount = 0;       // remove-letters uses; each removes three spare letters
@@ -103,7 +105,7 @@ public:
     int watchingAdType = 0;  // rewarded video being watched: 0 none, 1 free coins, 2 skip
 
     // --- Board set-up ---
-    bool EnterGame(int gameMode);  // false when the arcade levels have run out
+    bool EnterGame(GameMode gameMode);  // false when the arcade levels have run out
     void InitiateParameters();
     void GoToLevel(int inlevel);
     void UpdateBoosterStates();
@@ -151,7 +153,7 @@ public:
         bool showAd = false;
         int counterForAds = 0;
     };
-    static ContinueOutcome ContinueRules(int counterForAds, int rateMode, int gameMode, int enteredLevel,
+    static ContinueOutcome ContinueRules(int counterForAds, int rateMode, GameMode gameMode, int enteredLevel,
                                          const std::function<bool()>& adReady);
     // After "Connection Lost": runs the login sync again and, once it succeeds, goes on
     // with the won panel.
@@ -173,8 +175,8 @@ public:
 
     // --- Boosters on the board ---
     void OnHintButtonPressed();
-    void ConfirmUsingBooster(int confirmedBoosterType);
-    host::Task WaitForUseBooster(Player& player, int confirmedBoosterType);
+    void ConfirmUsingBooster(BoosterType confirmedBoosterType);
+    host::Task WaitForUseBooster(Player& player, BoosterType confirmedBoosterType);
     void OpenRevealDialog();
     void OnConfirmHintButtonPressed();
     void OnCancelHintButtonPressed();

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "core/game_config.h"
 #include "gameplay/answer_slot.h"
 #include "gameplay/character_button.h"
 #include "gameplay/game_play_scene.h"
 #include "levels/web_level.h"
-#include "shell/game_config.h"
 
 namespace mirabu {
 

@@ -8,6 +8,7 @@ class Activity;
 class AdNetwork;
 class Analytics;
 class Audio;
+class Clipboard;
 class Device;
 class HostAds;
 class Http;
@@ -35,6 +36,7 @@ struct Services {
     Time& time;
     Tweens& tweens;
     Share& share;  // pictures to send to friends
+    Clipboard& clipboard;
 };
 
 }  // namespace mirabu::host

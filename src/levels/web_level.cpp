@@ -2,10 +2,10 @@
 
 #include <memory>
 
+#include "core/game_config.h"
+#include "core/game_run.h"
 #include "host/services.h"
-#include "player/game_server.h"
-#include "shell/game_config.h"
-#include "shell/game_run.h"
+#include "server/game_server.h"
 
 namespace mirabu {
 

@@ -1,7 +1,7 @@
 #include "menus/confirm_reset_dialog.h"
 
+#include "core/dialog_close.h"
 #include "shell/app_director.h"
-#include "shell/dialog_close.h"
 
 namespace mirabu {
 

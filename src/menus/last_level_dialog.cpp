@@ -1,13 +1,9 @@
 #include "menus/last_level_dialog.h"
 
+#include "core/dialog_close.h"
 #include "shell/app_director.h"
-#include "shell/dialog_close.h"
 
 namespace mirabu {
-
-namespace {
-constexpr int kRandomMode = 2;
-}  // namespace
 
 void LastLevelDialog::onCreate() {
     titleText = &element("titleText");

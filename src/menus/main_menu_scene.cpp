@@ -3,14 +3,14 @@
 #include <initializer_list>
 
 #include "analytics/events.h"
+#include "core/game_config.h"
+#include "core/global_state.h"
 #include "host/device.h"
 #include "host/services.h"
 #include "host/tweens.h"
 #include "menus/menu_links.h"
 #include "menus/top_bar.h"
 #include "player/player.h"
-#include "shell/game_config.h"
-#include "shell/global_state.h"
 
 namespace mirabu {
 
@@ -147,12 +147,12 @@ void MainMenuScene::UpdateSize() {
 
 void MainMenuScene::OnPlayButtonPressed() {
     PlaySfx("place");
-    if (MenuLinks* links = MenuLinks::Current()) links->GoToGamePlayScene(1);
+    if (MenuLinks* links = MenuLinks::Current()) links->GoToGamePlayScene(kArcadeMode);
 }
 
 void MainMenuScene::OnRandomButtonPressed() {
     PlaySfx("place");
-    if (MenuLinks* links = MenuLinks::Current()) links->GoToGamePlayScene(2);
+    if (MenuLinks* links = MenuLinks::Current()) links->GoToGamePlayScene(kRandomMode);
 }
 
 void MainMenuScene::OnInviteButtonPressed() {

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
+#include "core/widgets.h"
 #include "host/templates.h"
 #include "host/ui.h"
-#include "shell/widgets.h"
 
 namespace mirabu {
 

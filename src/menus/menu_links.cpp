@@ -1,31 +1,32 @@
 #include "menus/menu_links.h"
 
-#include "host/audio.h"
-#include "host/device.h"
-#include "host/log.h"
-#include "shell/game_config.h"
-#include "shell/game_run.h"
-#include "shell/widgets.h"
+#include "core/game_run.h"
 
 namespace mirabu {
 
-MenuLinks::MenuLinks(GameRun& run) {
-    host::Services& s = run.services();
-    PlaySfx = [&s](const std::string& sfxName, float soundWeight) {
-        s.audio.playOneShot("sounds/" + sfxName, soundWeight);
-    };
-    InviteFacebookFriends = [&s] { OpenLink(s, GameConfig::FanPageLink()); };
-    // These need the director; until one takes them over, each call leaves a log line.
-    GoToGamePlayScene = [&s](int gameMode) {
-        s.log.line("menus: no director to start game mode " + std::to_string(gameMode));
-    };
-    GoToMainMenuScene = [&s](bool) { s.log.line("menus: no director to enter the main menu"); };
-    GoToOurGameRandomly = [&s] { s.log.line("menus: no director to open a sibling game"); };
-    OpenSettingsDialog = [&s] { s.log.line("menus: no dialog host to open the settings"); };
-}
+namespace {
+
+// Where the run keeps the installed links.
+struct MenuLinksSlot {
+    MenuLinks* links = nullptr;  // borrowed; uninstalled by its owner before it goes
+};
+
+}  // namespace
 
 MenuLinks* MenuLinks::Current() {
-    return GameRun::Exists() ? &GameRun::Current().Single<MenuLinks>() : nullptr;
+    if (!GameRun::Exists()) return nullptr;
+    const auto* slot = GameRun::Current().FindSingle<MenuLinksSlot>();
+    return slot ? slot->links : nullptr;
+}
+
+void MenuLinks::Install(MenuLinks& links) {
+    if (GameRun::Exists()) GameRun::Current().Single<MenuLinksSlot>().links = &links;
+}
+
+void MenuLinks::Uninstall(const MenuLinks& links) {
+    if (!GameRun::Exists()) return;
+    auto* slot = GameRun::Current().FindSingle<MenuLinksSlot>();
+    if (slot && slot->links == &links) slot->links = nullptr;
 }
 
 }  // namespace mirabu

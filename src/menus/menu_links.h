@@ -1,28 +1,32 @@
-// What the main menu and the top bar ask of the director and the dialog host, as one
-// replaceable set of calls held by the run. Each call has a working default that goes
-// straight to the host where it can (sounds, the fan page) and writes a log line where
-// only the director can act; the director, or a test, replaces the calls it answers.
+// What the main menu, the top bar and the ranking screen ask of the director and its
+// dialog host. The director answers it; a test puts its own answer in place. The screens
+// reach the one the run has installed through Current().
 #pragma once
 
-#include <functional>
 #include <string>
+
+#include "player/game_mode.h"
 
 namespace mirabu {
 
-class GameRun;
+class MenuLinks {
+public:
+    virtual ~MenuLinks() = default;
 
-struct MenuLinks {
-    explicit MenuLinks(GameRun& run);
+    virtual void PlaySfx(const std::string& sfxName, float soundWeight) = 0;
+    virtual void GoToGamePlayScene(GameMode gameMode) = 0;
+    virtual void GoToMainMenuScene(bool animateFromBeginning) = 0;
+    virtual void InviteFacebookFriends() = 0;
+    virtual void GoToOurGameRandomly() = 0;
+    virtual void OpenSettingsDialog() = 0;
 
-    std::function<void(const std::string& sfxName, float soundWeight)> PlaySfx;
-    std::function<void(int gameMode)> GoToGamePlayScene;
-    std::function<void(bool animateFromBeginning)> GoToMainMenuScene;
-    std::function<void()> InviteFacebookFriends;
-    std::function<void()> GoToOurGameRandomly;
-    std::function<void()> OpenSettingsDialog;
-
-    // The run's set (GameRun::Single), or nullptr when no run exists.
+    // The links installed in the run in progress, or nullptr (no run, or none installed:
+    // the screens then do nothing).
     static MenuLinks* Current();
+    // Makes `links` the run's links (borrowed: the caller uninstalls them before they go).
+    static void Install(MenuLinks& links);
+    // Removes `links` if they are the installed ones.
+    static void Uninstall(const MenuLinks& links);
 };
 
 }  // namespace mirabu

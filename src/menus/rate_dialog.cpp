@@ -1,13 +1,13 @@
 #include "menus/rate_dialog.h"
 
 #include "analytics/events.h"
+#include "core/game_config.h"
+#include "core/global_state.h"
+#include "core/widgets.h"
 #include "host/device.h"
 #include "host/services.h"
 #include "player/player.h"
 #include "shell/app_director.h"
-#include "shell/game_config.h"
-#include "shell/global_state.h"
-#include "shell/widgets.h"
 
 namespace mirabu {
 

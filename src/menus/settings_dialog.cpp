@@ -1,5 +1,7 @@
 #include "menus/settings_dialog.h"
 
+#include "core/dialog_close.h"
+#include "core/game_config.h"
 #include "host/audio.h"
 #include "host/prefs.h"
 #include "host/services.h"
@@ -9,8 +11,6 @@
 #include "menus/rate_dialog.h"
 #include "menus/star_dialog.h"
 #include "shell/app_director.h"
-#include "shell/dialog_close.h"
-#include "shell/game_config.h"
 
 namespace mirabu {
 

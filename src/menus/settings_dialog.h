@@ -2,9 +2,9 @@
 // choice outlives the run under the preference "mute", and the game's version.
 #pragma once
 
+#include "core/widgets.h"
 #include "host/templates.h"
 #include "host/ui.h"
-#include "shell/widgets.h"
 
 namespace mirabu {
 

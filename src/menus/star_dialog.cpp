@@ -2,12 +2,12 @@
 
 #include <string_view>
 
+#include "core/game_config.h"
+#include "core/widgets.h"
 #include "host/device.h"
 #include "host/services.h"
-#include "shell/widgets.h"
 #include "player/player.h"
 #include "shell/app_director.h"
-#include "shell/game_config.h"
 
 namespace mirabu {
 

@@ -4,12 +4,12 @@
 #include <initializer_list>
 #include <iterator>
 
+#include "core/game_config.h"
+#include "core/global_state.h"
 #include "host/device.h"
 #include "host/services.h"
 #include "host/tweens.h"
 #include "menus/menu_links.h"
-#include "shell/game_config.h"
-#include "shell/global_state.h"
 
 namespace mirabu {
 
@@ -101,14 +101,14 @@ void TopBar::SetModeVisibility(bool menu, bool back, bool title, bool coin, bool
     ShowModeLook();
 }
 
-void TopBar::SetGameMode(std::int32_t mode) {
+void TopBar::SetGameMode(GameMode mode) {
     gameMode = mode;
     ShowModeLook();
 }
 
 void TopBar::ShowModeLook() {
     // Only the board has a mode: the menu's bar is the plain one.
-    const bool random = gameMode == 2 && uistate >= 2;
+    const bool random = gameMode == kRandomMode && uistate >= 2;
     randomBadge->setActive(random && uistate == 2);
     if (strip_ && strip_->image()) strip_->image()->setColor(random ? kRandomStripColor : arcadeStripColor_);
 }

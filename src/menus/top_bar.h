@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "core/widgets.h"
 #include "host/templates.h"
 #include "host/ui.h"
+#include "player/game_mode.h"
 #include "player/player.h"
-#include "shell/widgets.h"
 
 namespace mirabu {
 
@@ -36,14 +37,14 @@ public:
     std::vector<host::NodeHandle> coinSymbols;
     std::int32_t displayingLevel = 1;
     std::int32_t ingameTitleMode = 0;  // 0 the level number, 1 the game's name
-    std::int32_t gameMode = 1;         // of the level on the board: 1 arcade, 2 random
+    GameMode gameMode = kArcadeMode;  // of the level on the board
 
     void GoToMainMenuState();
     void GoToGamePlayState();
     void GoToWonState();
     void SetDisplayingLevel(std::int32_t indisplayingLevel);
     // Random levels get a badge by the title and a warmer strip; the title stays.
-    void SetGameMode(std::int32_t mode);
+    void SetGameMode(GameMode mode);
     void PlayEarnedCoinAnimation();
     void UpdateGold(std::int32_t newGold) override;
     void UpdateSize() override;

@@ -5,15 +5,15 @@
 #include <limits>
 
 #include "analytics/events.h"
+#include "core/game_config.h"
+#include "core/game_run.h"
 #include "host/analytics.h"
 #include "host/device.h"
 #include "host/log.h"
 #include "host/prefs.h"
 #include "levels/level_rule.h"
 #include "levels/web_level.h"
-#include "player/game_server.h"
-#include "shell/game_config.h"
-#include "shell/game_run.h"
+#include "server/game_server.h"
 
 namespace mirabu {
 
@@ -24,14 +24,16 @@ struct PlayerSlot {
     Player* player = nullptr;  // borrowed: the record lives on a node of the game scene
 };
 
-constexpr std::int32_t kArcade = 1;
-constexpr std::int32_t kRandom = 2;
-
-// What a board can hold (the level rule): five remove-letters uses, three letters each,
-// empty the fullest tray; a reveal mask has one bit per answer slot.
-constexpr std::int32_t kMaxBombCount = (kMaxTiles + 2) / 3;
+// What a synced record may carry: five remove-letters uses (three letters each empty a
+// tray of the usual fourteen); a reveal mask has one bit per answer slot.
+constexpr std::int32_t kMaxBombCount = 5;
 constexpr std::int32_t kMaxRevealMask = (1 << kMaxAnswerLetters) - 1;
 constexpr std::int32_t kMaxSubLevel = 3;  // bit 0: word under picture 1, bit 1: under picture 2
+
+// now + ms (ms >= 0), held at the latest time instead of wrapping.
+std::int64_t LaterBy(std::int64_t now, std::int64_t ms) {
+    return now > std::numeric_limits<std::int64_t>::max() - ms ? std::numeric_limits<std::int64_t>::max() : now + ms;
+}
 
 // Old-style count of revealed letters -> bits of the first n slots revealed.
 std::int32_t RevealCountToBits(std::int32_t n) {
@@ -123,13 +125,15 @@ void Player::Setup(host::Services& services, RoutineStarter startRoutine) {
     // 4. Gold top-up, once.
     if (prefs.getString("gold800") != "received") {
         prefs.setString("gold800", "received");
-        _gold = prefs.getInt("gold") + kGoldTopUp;
+        _gold = prefs.getInt("gold");
+        AddGold(kGoldTopUp);
         prefs.setInt("gold", _gold);
         prefs.flush();
     }
 
     // 5. Load, 6. tell.
     Load();
+    RefreshFreeCoinClock();
     UpdateGoldToListeners();
 }
 
@@ -151,6 +155,17 @@ void Player::Load() {
     _freeGoldRegenCounter = ClockFromText(prefs.getString("freeGoldRegenCounter")).value_or(Now() - 1);
     _adsCounter = prefs.getInt("adsCounter");
     _dbMode = prefs.getString("dbMode");
+    dailyKept_ = prefs.hasKey("dailyLastWonDay");
+    if (dailyKept_) {
+        _dailyStreak = std::max(0, prefs.getInt("dailyStreak"));
+        _dailyBestStreak = std::max(_dailyStreak, prefs.getInt("dailyBestStreak"));
+        _dailyLastWonDay = std::max(daily::kNoDay, prefs.getInt("dailyLastWonDay"));
+        _dailyWonDays = daily::WonDaysText(daily::WonDaysFromText(prefs.getString("dailyWonDays")));
+        _dailyRevealMask = std::clamp(prefs.getInt("dailyRevealMask"), 0, kMaxRevealMask);
+        _dailyRemoveCount = std::clamp(prefs.getInt("dailyRemoveCount"), 0, kMaxBombCount);
+        _dailySubLevel = std::clamp(prefs.getInt("dailySubLevel"), 0, kMaxSubLevel);
+        _dailyHelpDay = std::max(daily::kNoDay, prefs.getInt("dailyHelpDay", daily::kNoDay));
+    }
 }
 
 void Player::saveStates() {
@@ -169,31 +184,84 @@ void Player::saveStates() {
     prefs.setInt("currentRandomRevealCount", _currentRandomRevealCount);
     prefs.setString("freeGoldRegenCounter", ClockToText(_freeGoldRegenCounter));
     prefs.setInt("adsCounter", _adsCounter);
+    if (dailyKept_) {
+        prefs.setInt("dailyStreak", _dailyStreak);
+        prefs.setInt("dailyBestStreak", _dailyBestStreak);
+        prefs.setInt("dailyLastWonDay", _dailyLastWonDay);
+        prefs.setString("dailyWonDays", _dailyWonDays);
+        prefs.setInt("dailyRevealMask", _dailyRevealMask);
+        prefs.setInt("dailyRemoveCount", _dailyRemoveCount);
+        prefs.setInt("dailySubLevel", _dailySubLevel);
+        prefs.setInt("dailyHelpDay", _dailyHelpDay);
+    }
     prefs.flush();
 }
 
-std::int32_t* Player::SubLevelOf(std::int32_t gameMode) {
-    if (gameMode == kArcade) return &_currentArcadeSubLevel;
-    if (gameMode == kRandom) return &_currentRandomSubLevel;
+std::int32_t* Player::SubLevelOf(GameMode gameMode) {
+    if (gameMode == kArcadeMode) return &_currentArcadeSubLevel;
+    if (gameMode == kRandomMode) return &_currentRandomSubLevel;
+    if (gameMode == kDailyMode) {
+        dailyKept_ = true;
+        return &_dailySubLevel;
+    }
     return nullptr;
 }
 
-std::int32_t* Player::BombCountOf(std::int32_t gameMode) {
-    if (gameMode == kArcade) return &_currentArcadeBombCount;
-    if (gameMode == kRandom) return &_currentRandomBombCount;
+std::int32_t* Player::BombCountOf(GameMode gameMode) {
+    if (gameMode == kArcadeMode) return &_currentArcadeBombCount;
+    if (gameMode == kRandomMode) return &_currentRandomBombCount;
+    if (gameMode == kDailyMode) {
+        dailyKept_ = true;
+        return &_dailyRemoveCount;
+    }
     return nullptr;
 }
 
-std::int32_t* Player::RevealCountOf(std::int32_t gameMode) {
-    if (gameMode == kArcade) return &_currentArcadeRevealCount;
-    if (gameMode == kRandom) return &_currentRandomRevealCount;
+std::int32_t* Player::RevealCountOf(GameMode gameMode) {
+    if (gameMode == kArcadeMode) return &_currentArcadeRevealCount;
+    if (gameMode == kRandomMode) return &_currentRandomRevealCount;
+    if (gameMode == kDailyMode) {
+        dailyKept_ = true;
+        return &_dailyRevealMask;
+    }
     return nullptr;
+}
+
+void Player::AddGold(std::int32_t amount) {
+    const std::int64_t sum = std::int64_t(_gold) + std::max<std::int32_t>(amount, 0);
+    _gold = std::int32_t(std::min<std::int64_t>(sum, kMaxGold));
+}
+
+daily::Record Player::dailyRecord() const {
+    return {_dailyStreak, _dailyBestStreak, _dailyLastWonDay, daily::WonDaysFromText(_dailyWonDays)};
+}
+
+void Player::StartDailyHelp(int day) {
+    if (_dailyHelpDay == day) return;
+    _dailyHelpDay = day;
+    _dailyRevealMask = 0;
+    _dailyRemoveCount = 0;
+    _dailySubLevel = 0;
+}
+
+daily::WinOutcome Player::wonDaily(int day) {
+    const daily::WinOutcome outcome = daily::Win(dailyRecord(), day);
+    if (!outcome.counted) return outcome;
+    dailyKept_ = true;
+    _dailyStreak = outcome.after.streak;
+    _dailyBestStreak = outcome.after.bestStreak;
+    _dailyLastWonDay = outcome.after.lastWonDay;
+    _dailyWonDays = daily::WonDaysText(outcome.after.wonDays);
+    AddGold(outcome.reward);
+    saveStates();
+    UpdateGoldToListeners();
+    return outcome;
 }
 
 void Player::wonArcade() {
     if (services_) analytics::SendEvent(services_->analytics, analytics::kPassLevel, [this] { return analytics::PassLevelPayload(*this); });
-    _gold += kArcadeWinReward;
-    _score += 1;
+    AddGold(kArcadeWinReward);
+    if (_score < std::numeric_limits<std::int32_t>::max()) _score += 1;
     _currentArcadeLevel += 1;
     _currentArcadeSubLevel = 0;
     _currentArcadeBombCount = 0;
@@ -256,22 +324,22 @@ void Player::TakeProgress(const PlayerProgress& p) {
 
 bool Player::CanUseBooster(std::int32_t boosterType) const {
     switch (boosterType) {
-        case 1: return _gold >= kRevealPrice;
-        case 2: return _gold >= kRemoveLettersPrice;
-        case 3: return _gold >= kSkipPrice;
-        case 4:
-        case 5: return _gold >= kPictureWordPrice;
+        case kBoosterReveal: return _gold >= kRevealPrice;
+        case kBoosterRemoveLetters: return _gold >= kRemoveLettersPrice;
+        case kBoosterSkip: return _gold >= kSkipPrice;
+        case kBoosterPicture1Word:
+        case kBoosterPicture2Word: return _gold >= kPictureWordPrice;
         default: return false;
     }
 }
 
-void Player::UseBooster(std::int32_t hintType, std::int32_t gameMode) {
-    if (hintType == 2) {
+void Player::UseBooster(BoosterType hintType, GameMode gameMode) {
+    if (hintType == kBoosterRemoveLetters) {
         if (std::int32_t* bombs = BombCountOf(gameMode)) {
             *bombs += 1;
             _gold -= kRemoveLettersPrice;
         }
-    } else if (hintType == 1) {
+    } else if (hintType == kBoosterReveal) {
         if (std::int32_t* reveal = RevealCountOf(gameMode)) {
             *reveal += 1;
             _gold -= kRevealPrice;
@@ -281,33 +349,33 @@ void Player::UseBooster(std::int32_t hintType, std::int32_t gameMode) {
     UpdateGoldToListeners();
 }
 
-void Player::SaveRevealCount(std::int32_t newRevealCount, std::int32_t gameMode) {
+void Player::SaveRevealCount(std::int32_t newRevealCount, GameMode gameMode) {
     if (std::int32_t* reveal = RevealCountOf(gameMode)) *reveal = newRevealCount;
     _gold -= kRevealPrice;
     UpdateGoldToListeners();  // told first, saved after
     saveStates();
 }
 
-void Player::BuySubLevel(std::int32_t gameMode, std::int32_t subLevel) {
+void Player::BuySubLevel(GameMode gameMode, std::int32_t subLevel) {
     if (std::int32_t* sub = SubLevelOf(gameMode)) *sub = subLevel;
     _gold -= kPictureWordPrice;
     saveStates();
     UpdateGoldToListeners();
 }
 
-void Player::SkipLevel(std::int32_t /*gameMode*/, std::int32_t /*characterCount*/) {
+void Player::SkipLevel(GameMode /*gameMode*/, std::int32_t /*characterCount*/) {
     // The board finishes the level itself by showing the whole answer.
     _gold -= kSkipPrice;
     saveStates();
     UpdateGoldToListeners();
 }
 
-void Player::PassUnplayableLevel(std::int32_t gameMode) {
-    if (gameMode == 2) {
+void Player::PassUnplayableLevel(GameMode gameMode) {
+    if (gameMode == kRandomMode) {
         startRandomLevel();
         return;
     }
-    if (gameMode != 1) return;
+    if (gameMode != kArcadeMode) return;
     _currentArcadeLevel += 1;
     _currentArcadeSubLevel = 0;
     _currentArcadeBombCount = 0;
@@ -315,7 +383,7 @@ void Player::PassUnplayableLevel(std::int32_t gameMode) {
     saveStates();
 }
 
-void Player::SaveSubLevel(std::int32_t gameMode, std::int32_t subLevel) {
+void Player::SaveSubLevel(GameMode gameMode, std::int32_t subLevel) {
     if (std::int32_t* sub = SubLevelOf(gameMode)) *sub = subLevel;
     saveStates();
 }
@@ -334,14 +402,31 @@ void Player::SaveRateMode(std::int32_t inrateMode) {
 }
 
 void Player::ClaimFreeCoins() {
-    _gold += kFreeCoinsReward;
-    _freeGoldRegenCounter = (services_ ? Now() : 0) + kFreeCoinsWaitMs;
+    AddGold(kFreeCoinsReward);
+    _freeGoldRegenCounter = LaterBy(services_ ? Now() : 0, kFreeCoinsWaitMs);
     _adsCounter = std::min(_adsCounter + 1, kAdsCounterCap);
     saveStates();
     UpdateGoldToListeners();
 }
 
-bool Player::IsFreeCoinClaimOffered() const { return services_ && _freeGoldRegenCounter - Now() < 0; }
+bool Player::IsFreeCoinClaimOffered() const { return services_ && _freeGoldRegenCounter < Now(); }
+
+std::int64_t Player::FreeCoinsWaitMillis() const {
+    if (!services_) return -1;
+    const std::int64_t now = Now();
+    if (_freeGoldRegenCounter < now) return -1;
+    // Both sides as unsigned: the true difference is 0 .. 2^64 - 1 and fits.
+    const std::uint64_t ahead = std::uint64_t(_freeGoldRegenCounter) - std::uint64_t(now);
+    return std::int64_t(std::min<std::uint64_t>(ahead, std::uint64_t(kFreeCoinsWaitMs)));
+}
+
+void Player::RefreshFreeCoinClock() {
+    if (!services_) return;
+    const std::int64_t latest = LaterBy(Now(), kFreeCoinsWaitMs);
+    if (_freeGoldRegenCounter <= latest) return;
+    _freeGoldRegenCounter = latest;
+    saveStates();
+}
 
 void Player::AddGoldListener(GoldListener& goldListener) { goldListeners.push_back(&goldListener); }
 
@@ -398,16 +483,18 @@ bool Player::TakeLoginReply(const host::JsonDocument& reply) {
         if (!v) return false;
         values[i] = *v;
     }
-    // So is every value the game would play with: a level that exists (an arcade level one
-    // past the last means every level is done; a random level of -1 means none is chosen
-    // yet), sub-levels, remove counts and reveal masks that a board can hold, and no debt.
-    // Anything else would put an empty board on screen, won at once and paid for.
+    // So is every value the game would play with: an arcade level from 1 (any level past
+    // the last means every level is done), a random level that exists or none chosen yet
+    // (0 or less), sub-levels, remove counts and reveal masks that a board can hold, a
+    // known rate mode, and no debt. Anything else would put an empty board on screen, won
+    // at once and paid for.
     auto within = [](std::int32_t v, std::int32_t lo, std::int32_t hi) { return v >= lo && v <= hi; };
     const std::int32_t levels = std::max<std::int32_t>(0, LevelCount());
-    const bool playable = values[1] >= 0 && within(values[2], 1, levels + 1) && within(values[3], 0, kMaxSubLevel) &&
+    const bool playable = values[1] >= 0 && values[2] >= 1 && within(values[3], 0, kMaxSubLevel) &&
                           within(values[4], 0, kMaxBombCount) && within(values[5], 0, kMaxRevealMask) &&
-                          (values[6] == -1 || within(values[6], 1, levels)) && within(values[7], 0, kMaxSubLevel) &&
-                          within(values[8], 0, kMaxBombCount) && within(values[9], 0, kMaxRevealMask);
+                          (values[6] <= 0 || within(values[6], 1, levels)) && within(values[7], 0, kMaxSubLevel) &&
+                          within(values[8], 0, kMaxBombCount) && within(values[9], 0, kMaxRevealMask) &&
+                          within(values[10], 0, 2);
     if (!playable) return false;
     _playerId = values[0];
     _facebookUid = reply["fbUid"].text();

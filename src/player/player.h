@@ -11,12 +11,15 @@
 #include <string_view>
 #include <vector>
 
+#include "daily/daily_model.h"
 #include "host/http.h"
 #include "host/json.h"
 #include "host/routines.h"
 #include "host/services.h"
 #include "host/templates.h"
 #include "host/ui.h"
+#include "player/booster_type.h"
+#include "player/game_mode.h"
 #include "player/progress_code.h"
 
 namespace mirabu {
@@ -43,6 +46,7 @@ public:
     static constexpr std::int32_t kAdsCounterCap = 3;
     static constexpr std::int32_t kFirstRunGold = 800;
     static constexpr std::int32_t kGoldTopUp = 400;
+    static constexpr std::int32_t kMaxGold = 2'147'483'647;  // what the 32-bit store can hold
 
     using RoutineStarter = std::function<void(host::Task)>;
 
@@ -77,22 +81,37 @@ public:
     const std::string& facebookName() const { return _facebookName; }
     bool hasFacebookFriends() const { return _facebookFriends.has_value(); }
 
+    // The daily puzzle. Its keys are written from the first daily help bought or daily won
+    // on; a record that never played one stores none of them.
+    daily::Record dailyRecord() const;
+    std::int32_t dailyRevealMask() const { return _dailyRevealMask; }
+    std::int32_t dailyRemoveCount() const { return _dailyRemoveCount; }
+    std::int32_t dailySubLevel() const { return _dailySubLevel; }
+    std::int32_t dailyHelpDay() const { return _dailyHelpDay; }
+    // Entering the daily of day `day`: help bought on another day is gone (in memory; the
+    // store follows with the next save).
+    void StartDailyHelp(int day);
+    // A won daily: on a day that counts, the streak moves and the reward is paid, saved at
+    // once; otherwise nothing changes. Arcade and random progress, the score and the ad
+    // counter stay.
+    daily::WinOutcome wonDaily(int day);
+
     // Writes the record to the store, in the fixed key order, and flushes.
     void saveStates();
 
-    // Progress and currency (mode 1 = arcade, 2 = random; another mode changes no
+    // Progress and currency (a mode other than arcade and random changes no
     // per-mode value). No spending operation checks the balance: ask CanUseBooster first.
     void wonArcade();
     std::int32_t startRandomLevel();
     bool CanUseBooster(std::int32_t boosterType) const;
-    void UseBooster(std::int32_t hintType, std::int32_t gameMode);
-    void SaveRevealCount(std::int32_t newRevealCount, std::int32_t gameMode);
-    void BuySubLevel(std::int32_t gameMode, std::int32_t subLevel);
-    void SkipLevel(std::int32_t gameMode, std::int32_t characterCount);
+    void UseBooster(BoosterType hintType, GameMode gameMode);
+    void SaveRevealCount(std::int32_t newRevealCount, GameMode gameMode);
+    void BuySubLevel(GameMode gameMode, std::int32_t subLevel);
+    void SkipLevel(GameMode gameMode, std::int32_t characterCount);
     // Goes past a level that cannot be played (a level-file fault): the next arcade level,
     // or another random one, with nothing paid, scored or spent.
-    void PassUnplayableLevel(std::int32_t gameMode);
-    void SaveSubLevel(std::int32_t gameMode, std::int32_t subLevel);
+    void PassUnplayableLevel(GameMode gameMode);
+    void SaveSubLevel(GameMode gameMode, std::int32_t subLevel);
     void ResetArcadeProgress();
     void SaveRateMode(std::int32_t inrateMode);
     void ClaimFreeCoins();
@@ -103,6 +122,14 @@ public:
     void TakeProgress(const PlayerProgress& progress);
     // Is a free-coin claim offered now (now > freeGoldRegenCounter)?
     bool IsFreeCoinClaimOffered() const;
+    // Milliseconds until the next claim is offered, 0 to kFreeCoinsWaitMs; -1 while one is.
+    // Computed without any difference that could overflow, whatever the clock holds.
+    std::int64_t FreeCoinsWaitMillis() const;
+    // A clock that says the next claim lies more than a minute ahead (the system clock was
+    // put back, or the store holds a time from the future) is set to now + one minute and
+    // saved: no wait is ever longer than the one a claim starts. Runs on load and at each
+    // refresh of the free-coins button.
+    void RefreshFreeCoinClock();
 
     // Gold listeners, borrowed; told in the order of registration.
     void AddGoldListener(GoldListener& goldListener);
@@ -136,6 +163,8 @@ public:
     // The level count that random mode draws from and a login sync is checked against;
     // the level catalogue by default. Tests and tools may supply their own.
     void SetLevelCountSource(std::function<std::int32_t()> source) { levelCount_ = std::move(source); }
+    // The number of levels of the level file in use (from that source).
+    std::int32_t LevelCount() const;
 
     // Epoch milliseconds of the host's UTC clock.
     static std::int64_t NowMillis(const host::Device& device);
@@ -156,10 +185,13 @@ private:
     host::Task WaitForRequestFriendScores();
     host::JsonRef FriendAt(std::int32_t friendIndex) const;
     bool TakeLoginReply(const host::JsonDocument& reply);
-    std::int32_t LevelCount() const;
-    std::int32_t* SubLevelOf(std::int32_t gameMode);
-    std::int32_t* BombCountOf(std::int32_t gameMode);
-    std::int32_t* RevealCountOf(std::int32_t gameMode);
+    // Adds coins (a reward: amount >= 0), stopping at kMaxGold instead of wrapping. Every
+    // reward goes through here, so no win, claim or top-up can turn a full purse into a
+    // debt. Changes the field only: the caller saves and tells.
+    void AddGold(std::int32_t amount);
+    std::int32_t* SubLevelOf(GameMode gameMode);
+    std::int32_t* BombCountOf(GameMode gameMode);
+    std::int32_t* RevealCountOf(GameMode gameMode);
     void Load();
     std::int64_t Now() const;
 
@@ -187,6 +219,16 @@ private:
     std::optional<host::JsonDocument> _facebookFriends;  // none until the friends list arrives
     std::string _dbMode = "server";
     std::int32_t _adsCounter = 5;
+    // The daily puzzle's keys; written only once `dailyKept_`.
+    std::int32_t _dailyStreak = 0;
+    std::int32_t _dailyBestStreak = 0;
+    std::int32_t _dailyLastWonDay = daily::kNoDay;
+    std::string _dailyWonDays;
+    std::int32_t _dailyRevealMask = 0;
+    std::int32_t _dailyRemoveCount = 0;
+    std::int32_t _dailySubLevel = 0;
+    std::int32_t _dailyHelpDay = daily::kNoDay;
+    bool dailyKept_ = false;
 
     std::vector<host::HttpRequest> loginRequests_;  // login syncs in flight, oldest first
     std::vector<host::HttpRequest> scoreRequests_;  // friend-scores requests in flight

@@ -6,10 +6,10 @@
 #include <iterator>
 #include <string_view>
 
+#include "core/game_run.h"
 #include "host/device.h"
 #include "host/services.h"
 #include "player/player.h"
-#include "shell/game_run.h"
 
 namespace mirabu {
 

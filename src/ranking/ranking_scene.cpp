@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "core/global_state.h"
 #include "host/device.h"
 #include "host/services.h"
 #include "menus/menu_links.h"
 #include "player/player.h"
 #include "ranking/ranking_record.h"
 #include "ranking/ranking_sort.h"
-#include "shell/global_state.h"
 
 namespace mirabu {
 

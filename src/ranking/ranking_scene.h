@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/widgets.h"
 #include "host/templates.h"
 #include "host/ui.h"
-#include "shell/widgets.h"
 
 namespace mirabu {
 

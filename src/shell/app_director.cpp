@@ -4,7 +4,10 @@
 #include "analytics/events.h"
 #include "boosters/boosters_dialog.h"
 #include "boosters/gift_feedback_dialog.h"
-#include "gameplay/board_links.h"
+#include "core/game_config.h"
+#include "core/game_run.h"
+#include "core/global_state.h"
+#include "core/toast.h"
 #include "gameplay/game_play_scene.h"
 #include "host/activity.h"
 #include "host/analytics.h"
@@ -17,17 +20,12 @@
 #include "host/tweens.h"
 #include "levels/web_level.h"
 #include "menus/main_menu_scene.h"
-#include "menus/menu_links.h"
 #include "menus/star_dialog.h"
 #include "menus/top_bar.h"
 #include "player/player.h"
 #include "ranking/ranking_scene.h"
-#include "shell/game_config.h"
-#include "shell/game_run.h"
-#include "shell/global_state.h"
+#include "server/our_games.h"
 #include "shell/loading_scene.h"
-#include "shell/our_games.h"
-#include "shell/toast.h"
 
 namespace mirabu {
 
@@ -68,7 +66,13 @@ void AppDirector::onCreate() {
     const host::Device& device = host().device;
     GlobalState::FixReferenceSize(device.screenWidth(), device.screenHeight());
     if (GamePlayScene* screen = node().findBehaviour<GamePlayScene>()) gamePlayScene = screen->node().handle();
-    InstallLinks();
+    BoardLinks::Install(*this);
+    MenuLinks::Install(*this);
+}
+
+void AppDirector::onDestroy() {
+    BoardLinks::Uninstall(*this);
+    MenuLinks::Uninstall(*this);
 }
 
 void AppDirector::onStart() {
@@ -118,78 +122,6 @@ void AppDirector::onStart() {
         WebLevel::GetSingleton().GetFileVersion(*this, std::move(hooks));
     }
     s.input.setMultiTouch(false);
-}
-
-// What the other screens reach through their link sets goes to this director (found
-// again on every call, so a link never holds a director past its life).
-void AppDirector::InstallLinks() {
-    GameRun& run = GameRun::Current();
-    BoardLinks& b = run.Single<BoardLinks>();
-    b.ReachLastArcadeLevel = [] {
-        AppDirector* d = Instance();
-        return d && d->ReachLastArcadeLevel();
-    };
-    b.PlaySfx = [](const std::string& name, float weight) {
-        if (AppDirector* d = Instance()) d->PlaySfx(name, weight);
-    };
-    b.ShareLevel = [](int level) {
-        if (AppDirector* d = Instance()) d->ShareLevel(level);
-    };
-    b.ClaimFreeCoins = [] {
-        if (AppDirector* d = Instance()) d->ClaimFreeCoins();
-    };
-    b.ShowToast = [](const std::string& text) {
-        if (AppDirector* d = Instance()) d->ShowToast(text);
-    };
-    b.HasStarDialog = [] {
-        AppDirector* d = Instance();
-        return d && d->hasStarDialog();
-    };
-    b.OpenRateDialog = [] {
-        if (AppDirector* d = Instance()) d->OpenRateDialog();
-    };
-    b.OpenSkipWatchAdsDialog = [] {
-        AppDirector* d = Instance();
-        return !d || d->OpenSkipWatchAdsDialog();
-    };
-    b.OpenHintsDialog = [](int bombs, bool p1, bool p2) {
-        if (AppDirector* d = Instance()) d->OpenHintsDialog(bombs, p1, p2);
-    };
-    b.CloseDialog = [] {
-        if (AppDirector* d = Instance()) d->CloseDialog();
-    };
-    b.IsThereAnyAdsSupport = [] { return AdsHelper::GetSingleton().IsThereAnyAdsSupport(); };
-    b.IsThereAnyAdsReady = [] { return AdsHelper::GetSingleton().IsThereAnyAdsReady(); };
-    b.IsThereAnyRewardedAdsReady = [] { return AdsHelper::GetSingleton().IsThereAnyRewardedAdsReady(); };
-    b.ShowAds = [] { return AdsHelper::GetSingleton().ShowAds(); };
-    b.ShowRewardedAds = [](std::function<void()> callback) {
-        return AdsHelper::GetSingleton().ShowRewardedAds(std::move(callback));
-    };
-    b.LoadRewardedIfNeeded = [] { AdsHelper::GetSingleton().LoadRewardedIfNeeded(); };
-    b.LoadInterstitialIfNeeded = [] { AdsHelper::GetSingleton().LoadInterstitialIfNeeded(); };
-    b.TakeCompletedAdmobRewarded = [] {
-        const bool completed = AdsHelper::completedAdmobRewarded;
-        AdsHelper::completedAdmobRewarded = false;
-        return completed;
-    };
-
-    MenuLinks& m = run.Single<MenuLinks>();
-    m.PlaySfx = b.PlaySfx;
-    m.GoToGamePlayScene = [](int mode) {
-        if (AppDirector* d = Instance()) d->GoToGamePlayScene(mode);
-    };
-    m.GoToMainMenuScene = [](bool animate) {
-        if (AppDirector* d = Instance()) d->GoToMainMenuScene(animate);
-    };
-    m.InviteFacebookFriends = [] {
-        if (AppDirector* d = Instance()) d->InviteFacebookFriends();
-    };
-    m.GoToOurGameRandomly = [] {
-        if (AppDirector* d = Instance()) d->GoToOurGameRandomly();
-    };
-    m.OpenSettingsDialog = [] {
-        if (AppDirector* d = Instance()) d->OpenSettingsDialog();
-    };
 }
 
 // ---------------------------------------------------------------------------------------
@@ -252,22 +184,22 @@ void AppDirector::GoToRankingScene() {
     if (RankingScene* ranking = BehaviourOf<RankingScene>(rankingScene)) ranking->UpdateStates();
 }
 
-void AppDirector::GoToGamePlaySceneForReal(int gameMode) {
-    if (gameMode == 1 && ReachLastArcadeLevel()) return;
+void AppDirector::GoToGamePlaySceneForReal(GameMode gameMode) {
+    if (gameMode == kArcadeMode && ReachLastArcadeLevel()) return;
     SwitchTo(gamePlayScene.get());
     if (GamePlayScene* screen = BehaviourOf<GamePlayScene>(gamePlayScene)) screen->EnterGame(gameMode);
 }
 
-void AppDirector::GoToGamePlayScene(int gameMode) {
-    if (gameMode == 1) {
-        GoToGamePlaySceneForReal(1);
+void AppDirector::GoToGamePlayScene(GameMode gameMode) {
+    if (gameMode == kArcadeMode) {
+        GoToGamePlaySceneForReal(kArcadeMode);
         return;
     }
-    if (gameMode != 2) return;
+    if (gameMode != kRandomMode) return;
     Player* player = Player::Instance();
     if (!player) return;
     if (player->currentRandomLevel() >= 1) {
-        GoToGamePlaySceneForReal(2);
+        GoToGamePlaySceneForReal(kRandomMode);
         return;
     }
     ShowLoadingScene("Syncing...");
@@ -283,7 +215,7 @@ host::Task AppDirector::WaitForStartRandomLevel(host::NodeHandle player) {
         co_await host::WaitSeconds{1.0f};
     }
     HideLoadingScene();
-    GoToGamePlaySceneForReal(2);
+    GoToGamePlaySceneForReal(kRandomMode);
 }
 
 bool AppDirector::ReachLastArcadeLevel() {

@@ -4,25 +4,31 @@
 //
 // The director is the behaviour of the root node of the "GameScene" template; that node
 // sits at the window centre, one unit per pixel, and every layer and dialog is its child.
-// Reach it with AppDirector::Instance() (nullptr while no director exists).
+// Reach it with AppDirector::Instance() (nullptr while no director exists). It answers
+// what the gameplay screen and the menus ask of it (BoardLinks, MenuLinks) and installs
+// itself as their links for the run.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "gameplay/board_links.h"
 #include "host/http.h"
 #include "host/routines.h"
 #include "host/templates.h"
 #include "host/ui.h"
-#include "shell/our_games.h"
+#include "menus/menu_links.h"
+#include "player/game_mode.h"
+#include "server/our_games.h"
 
 namespace mirabu {
 
 class Player;
 
-class AppDirector : public host::Behaviour {
+class AppDirector : public host::Behaviour, public BoardLinks, public MenuLinks {
 public:
     static AppDirector* Instance();
 
@@ -58,11 +64,11 @@ public:
     // --- Screens ---
     void ShowLoadingScene(const std::string& textString);
     void HideLoadingScene();
-    void GoToMainMenuScene(bool animateFromBeginning);
-    void GoToGamePlayScene(int gameMode);
-    void GoToGamePlaySceneForReal(int gameMode);
+    void GoToMainMenuScene(bool animateFromBeginning) override;
+    void GoToGamePlayScene(GameMode gameMode) override;
+    void GoToGamePlaySceneForReal(GameMode gameMode);
     host::Task WaitForStartRandomLevel(host::NodeHandle player);
-    bool ReachLastArcadeLevel();
+    bool ReachLastArcadeLevel() override;
     void GoToRankingScene();
     void UpdateSizeIfMainMenuScene();
     void FinishMobileLoading();
@@ -70,15 +76,15 @@ public:
     void UpdateSize();
 
     // --- Sounds and links ---
-    void PlaySfx(const std::string& sfxName, float soundWeight);
-    void ShareLevel(int shareLevel);
-    void InviteFacebookFriends();
+    void PlaySfx(const std::string& sfxName, float soundWeight) override;
+    void ShareLevel(int shareLevel) override;
+    void InviteFacebookFriends() override;
     void LogInFacebook();
 
     // A short message that needs no answer (a link opened, a purchase failed): shown for
     // a moment under the top bar, above screens and dialogs, and never in the way of a
     // tap. A second message replaces the first.
-    void ShowToast(const std::string& text);
+    void ShowToast(const std::string& text) override;
 
     // What the player is told, once per run, when the store on disk lets them down: the
     // damage it found at start (told when the main menu first shows), and the first
@@ -94,22 +100,23 @@ public:
     // --- Sibling games ---
     void GetOurGames();
     host::Task WaitForGetOurGames(host::HttpRequest request);
-    void GoToOurGameRandomly();
+    void GoToOurGameRandomly() override;
 
     // --- Dialog host ---
-    void OpenHintsDialog(int availableBombs, bool picture1CanBeShown, bool picture2CanBeShown);
+    void OpenHintsDialog(int availableBombs, bool picture1CanBeShown, bool picture2CanBeShown) override;
     void OpenGiftFeedbackDialog(int earnedGold);
-    void OpenSettingsDialog();
+    void OpenSettingsDialog() override;
     void OpenMoveProgressDialog();
     void OpenConfirmResetDialog();
     void OpenLastLevelDialog();
-    void OpenRateDialog();
+    void OpenRateDialog() override;
     void OpenStarDialog();
     // True when the caller is done (opened, or nothing to open here); false while another
     // dialog is open, so the caller tries again later.
-    bool OpenSkipWatchAdsDialog();
-    void CloseDialog();
+    bool OpenSkipWatchAdsDialog() override;
+    void CloseDialog() override;
     bool hasStarDialog() const;
+    bool HasStarDialog() override { return hasStarDialog(); }
     void MoveInCurrentDialog();
     void OnMoveInCurrentDialogComplete();
     void ShowDialogCover();
@@ -117,11 +124,26 @@ public:
     // --- Progress operations behind the overlay ---
     void ResetArcadeProgress();
     host::Task WaitForResetArcadeProgress(host::NodeHandle player);
-    void ClaimFreeCoins();
+    void ClaimFreeCoins() override;
     // The player record took progress from another device (the settings dialog, and so
     // the move-progress dialog, opens only over the main menu): the menu is laid out
     // again for the new level (the random-mode button).
     void ProgressReplaced();
+
+    // --- The top bar and the ad broker, as the gameplay screen reaches them ---
+    void SetDisplayingLevel(int level) override;
+    void SetGameMode(GameMode gameMode) override;
+    void GoToGamePlayState() override;
+    void GoToWonState() override;
+    void PlayEarnedCoinAnimation() override;
+    bool IsThereAnyAdsSupport() override;
+    bool IsThereAnyAdsReady() override;
+    bool IsThereAnyRewardedAdsReady() override;
+    AdStart ShowAds() override;
+    AdStart ShowRewardedAds(std::function<void()> rewardedAdsCallback) override;
+    void LoadRewardedIfNeeded() override;
+    void LoadInterstitialIfNeeded() override;
+    bool TakeCompletedAdmobRewarded() override;
 
     // --- Queries for other screens and tests ---
     host::Node* CurrentSceneNode() const { return currentScene.get(); }
@@ -137,6 +159,7 @@ protected:
     void onCreate() override;
     void onStart() override;
     void onUpdate() override;
+    void onDestroy() override;
 
 private:
     // Creates a dialog from its template in place of the open one and makes it current.
@@ -144,7 +167,6 @@ private:
     void SwitchTo(host::Node* screen);
     void HandleKeys();
     void BackKeyAction();
-    void InstallLinks();
 
     bool dialogSlidingIn_ = false;  // the open dialog has not finished its slide-in
 };

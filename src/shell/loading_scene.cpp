@@ -1,10 +1,10 @@
 #include "shell/loading_scene.h"
 
+#include "core/game_config.h"
+#include "core/global_state.h"
 #include "host/device.h"
 #include "host/services.h"
 #include "shell/app_director.h"
-#include "shell/game_config.h"
-#include "shell/global_state.h"
 
 namespace mirabu {
 

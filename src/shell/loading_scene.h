@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "shell/widgets.h"
+#include "core/widgets.h"
 
 namespace mirabu {
 

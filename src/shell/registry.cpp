@@ -3,14 +3,14 @@
 // call here.
 #include "ads/skip_watch_ads_dialog.h"
 #include "boosters/boosters_dialog.h"
+#include "core/game_run.h"
+#include "core/widgets.h"
 #include "gameplay/game_play_scene.h"
 #include "menus/main_menu_scene.h"
 #include "menus/settings_dialog.h"
 #include "player/player.h"
 #include "ranking/ranking_scene.h"
 #include "shell/app_director.h"
-#include "shell/game_run.h"
-#include "shell/widgets.h"
 
 namespace mirabu {
 

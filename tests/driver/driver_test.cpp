@@ -9,10 +9,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "core/game_config.h"
+#include "core/global_state.h"
 #include "host/activity.h"
 #include "host/ads.h"
 #include "host/analytics.h"
 #include "host/audio.h"
+#include "host/clipboard.h"
 #include "host/device.h"
 #include "host/http.h"
 #include "host/input.h"
@@ -23,8 +26,6 @@
 #include "platform/headless/demo.h"
 #include "platform/headless/driver.h"
 #include "platform/headless/headless_host.h"
-#include "shell/game_config.h"
-#include "shell/global_state.h"
 
 namespace mirabu::platform {
 namespace {
@@ -241,6 +242,17 @@ TEST_F(DriverTest, CapturesAreReportedOnceEach) {
     EXPECT_EQ(r[4], Json::parse(R"({"log":["Have fun"]})"));
     EXPECT_EQ(r[5], Json::parse(R"({"sounds":[{"clip":"sounds/victory","weight":0.25,"master":0}]})"));
     EXPECT_EQ(r[6], Json::parse(R"({"requests":[{"method":"POST","url":"http://127.0.0.1:9/get_our_games","body":"gid=14"}]})"));
+}
+
+TEST_F(DriverTest, ClipboardAnswersTheLastCopiedTextAcrossRestarts) {
+    EXPECT_EQ(one("clipboard"), Json::parse(R"({"clipboard":""})"));
+    host().engine().services().clipboard.copyText("first");
+    host().engine().services().clipboard.copyText("Mirabu Daily #3 \u00b7 2-day streak");
+    const auto r = run({"clipboard", "restart", "clipboard", "clipboard now"});
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_EQ(r[0], Json::parse(R"({"clipboard":"Mirabu Daily #3 \u00b7 2-day streak"})"));
+    EXPECT_EQ(r[2], r[0]);
+    EXPECT_TRUE(r[3].contains("error"));
 }
 
 TEST_F(DriverTest, RestartKeepsOnlyWhatWasFlushed) {

@@ -79,6 +79,7 @@ public:
     float randomValue() override { return 0.5f; }
     int randomRange(int lo, int) override { return lo; }
     std::int64_t utcNowMillis() const override { return 0; }
+    host::LocalDate localDate() const override { return {}; }
     bool openUrl(const std::string&) override { return true; }
     int width = 800;
     int height = 600;

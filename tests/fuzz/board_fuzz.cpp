@@ -9,17 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "core/game_config.h"
+#include "core/game_run.h"
+#include "core/global_state.h"
 #include "engine/engine.h"
 #include "game/fakes.h"
+#include "game/links_doubles.h"
 #include "game/scene_driver.h"
 #include "gameplay/answer_slot.h"
 #include "gameplay/character_button.h"
 #include "gameplay/game_play_scene.h"
 #include "levels/web_level.h"
 #include "player/player.h"
-#include "shell/game_config.h"
-#include "shell/game_run.h"
-#include "shell/global_state.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ public:
         host::Node& node = engine_.scene().instantiate("GamePlayScene", engine_.scene().root());
         screen_ = node.behaviour<GamePlayScene>();
         Frames(1);
-        if (!screen_->EnterGame(1)) return false;
+        if (!screen_->EnterGame(kArcadeMode)) return false;
         Frames(1);
         return true;
     }
@@ -119,6 +120,7 @@ private:
     fakes::FakeHost fake_;
     engine::Engine engine_;
     GameRun run_;
+    test_links::TestBoardLinks links_{run_};  // no director: the board talks to the double
     GamePlayScene* screen_ = nullptr;
 };
 

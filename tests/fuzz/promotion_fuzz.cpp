@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "host/json.h"
-#include "player/game_server.h"
-#include "shell/our_games.h"
+#include "server/game_server.h"
+#include "server/our_games.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider in(data, size);

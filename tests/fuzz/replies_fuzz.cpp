@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/game_config.h"
 #include "game/fakes.h"
 #include "levels/web_level.h"
 #include "player/player.h"
-#include "shell/game_config.h"
 
 namespace {
 

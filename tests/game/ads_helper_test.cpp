@@ -6,12 +6,12 @@
 
 #include "ads/ads_helper.h"
 #include "ads/skip_watch_ads_dialog.h"
+#include "core/game_config.h"
+#include "core/game_run.h"
 #include "engine/engine.h"
 #include "game/director_fixture.h"
 #include "game/fakes.h"
 #include "game/scene_driver.h"
-#include "shell/game_config.h"
-#include "shell/game_run.h"
 
 namespace mirabu {
 namespace {
@@ -157,7 +157,7 @@ using director_test::DirectorHost;
 
 SkipWatchAdsDialog& OpenOffer(DirectorHost& h) {
     h.Frames(2);
-    h.director().GoToGamePlayScene(1);
+    h.director().GoToGamePlayScene(kArcadeMode);
     h.Frames(2);
     EXPECT_TRUE(h.director().OpenSkipWatchAdsDialog());
     return *h.director().CurrentDialogNode()->behaviour<SkipWatchAdsDialog>();

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "game/director_fixture.h"
+#include "game/links_doubles.h"
 #include "levels/web_level.h"
-#include "menus/menu_links.h"
 
 namespace mirabu {
 namespace {
@@ -63,7 +63,7 @@ void EnterArcade(DirectorHost& h) {
 // The random button shows only from a later arcade level on; the director's entry is
 // what it calls.
 void EnterRandom(DirectorHost& h) {
-    h.director().GoToGamePlayScene(2);
+    h.director().GoToGamePlayScene(kRandomMode);
     Settle(h);
 }
 void OpenRateDialog(DirectorHost& h) {
@@ -207,10 +207,11 @@ TEST(AnalyticsCatalogue, MenuEventsAndTheirSoundsInOrder) {
         h.fake.analytics.events.clear();
         // The events already sent when the first sound plays.
         int sentAtSound = -1;
-        MenuLinks& links = *MenuLinks::Current();
-        links.PlaySfx = [&h, &sentAtSound, play = links.PlaySfx](const std::string& name, float weight) {
+        MenuLinks& director = *MenuLinks::Current();
+        test_links::TestMenuLinks links;  // over the director's, which take every call on
+        links.calls.PlaySfx = [&h, &sentAtSound, &director](const std::string& name, float weight) {
             if (sentAtSound < 0) sentAtSound = int(h.fake.analytics.events.size());
-            play(name, weight);
+            director.PlaySfx(name, weight);
         };
         h.Tap(h.Find(c.button));
         ASSERT_FALSE(h.fake.analytics.events.empty());

@@ -21,7 +21,7 @@ struct BoostersBoard {
         h.Frames(2);
         h.fake.prefs.setInt("currentArcadeSubLevel", subLevel);
         SetGold(gold);
-        h.director().GoToGamePlayScene(1);
+        h.director().GoToGamePlayScene(kArcadeMode);
         h.Frames(2);
     }
     void SetGold(int gold) {
@@ -112,7 +112,7 @@ TEST(BoosterCatalogue, AFreshPlayerAffordsThirteenReveals) {
     Player& player = b.h.player();
     int reveals = 0;
     while (player.CanUseBooster(kBoosterReveal) && reveals < 20) {
-        player.SaveRevealCount(player.currentArcadeRevealCount() | (1 << reveals), 1);
+        player.SaveRevealCount(player.currentArcadeRevealCount() | (1 << reveals), kArcadeMode);
         ++reveals;
     }
     EXPECT_EQ(reveals, 13);

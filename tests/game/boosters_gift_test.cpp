@@ -38,7 +38,7 @@ TEST(FreeCoins, ClaimPaysReplacesTheOpenDialogAndRestartsTheMinute) {
     h.Frames(2);
     h.fake.prefs.setInt("gold", 100);
     h.player().Setup(h.engine().services());
-    h.director().GoToGamePlayScene(1);
+    h.director().GoToGamePlayScene(kArcadeMode);
     h.Frames(2);
     h.director().OpenHintsDialog(3, true, true);
     host::NodeHandle hints = h.director().CurrentDialogNode()->handle();

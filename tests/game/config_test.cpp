@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/game_config.h"
-#include "shell/global_state.h"
+#include "core/game_config.h"
+#include "core/global_state.h"
 
 namespace mirabu {
 namespace {

@@ -148,7 +148,7 @@ TEST(DialogHost, ClosingDuringTheSlideReopensTheGateClosingLaterLeavesIt) {
 TEST(DialogHost, OnTheBoardOpeningAndClosingHoldOffTheSkipOfferFiveSeconds) {
     DirectorHost h;
     h.Frames(2);
-    h.director().GoToGamePlayScene(1);
+    h.director().GoToGamePlayScene(kArcadeMode);
     h.Frames(2);
     h.game().lastInputCounter = 0.0f;
     h.director().OpenRateDialog();
@@ -168,7 +168,7 @@ TEST(DialogHost, SkipOfferOnlyOnAQuietBoard) {
     EXPECT_TRUE(h.director().OpenSkipWatchAdsDialog()) << "main menu: done, nothing to open";
     EXPECT_EQ(h.director().CurrentDialogNode(), nullptr);
 
-    h.director().GoToGamePlayScene(1);
+    h.director().GoToGamePlayScene(kArcadeMode);
     h.Frames(2);
     h.director().OpenHintsDialog(2, true, false);
     host::Node* hints = h.director().CurrentDialogNode();

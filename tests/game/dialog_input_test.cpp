@@ -23,7 +23,7 @@ std::string Slots(DirectorHost& h) {
 struct TypedBoard {
     TypedBoard() {
         h.Frames(2);
-        h.director().GoToGamePlayScene(1);
+        h.director().GoToGamePlayScene(kArcadeMode);
         h.Frames(2);
         h.Type("c");
         EXPECT_EQ(Slots(h), "C_____");

@@ -26,7 +26,7 @@ struct OutOfLevels {
         h.fake.prefs.setInt("currentRandomLevel", 3);
         Player& player = h.player();
         player.Setup(h.engine().services(), [&player](host::Task t) { player.startRoutine(std::move(t)); });
-        h.director().GoToGamePlayScene(1);
+        h.director().GoToGamePlayScene(kArcadeMode);
     }
     std::string DialogName() {
         host::Node* d = h.director().CurrentDialogNode();
@@ -131,7 +131,7 @@ TEST(ConfirmResetDialog, YesResetsArcadeBehindTheOverlayUntilTheSyncEnds) {
     EXPECT_EQ(h.player().gold(), gold);
     EXPECT_EQ(h.player().rateMode(), rateMode);
     EXPECT_EQ(h.player().currentRandomLevel(), 3);
-    h.director().GoToGamePlayScene(1);
+    h.director().GoToGamePlayScene(kArcadeMode);
     EXPECT_EQ(run.SceneName(), "GamePlayScene");
     EXPECT_EQ(h.game().currentGameMode, 1);
     EXPECT_EQ(h.game().currentLevel, 1);

@@ -8,15 +8,15 @@
 #include <initializer_list>
 #include <string>
 
+#include "core/game_config.h"
+#include "core/game_run.h"
+#include "core/global_state.h"
 #include "engine/engine.h"
 #include "game/fakes.h"
 #include "game/scene_driver.h"
 #include "gameplay/game_play_scene.h"
 #include "player/player.h"
 #include "shell/app_director.h"
-#include "shell/game_config.h"
-#include "shell/game_run.h"
-#include "shell/global_state.h"
 
 namespace mirabu::director_test {
 

@@ -6,8 +6,8 @@
 #include <map>
 
 #include "game/director_fixture.h"
-#include "player/game_server.h"
-#include "shell/our_games.h"
+#include "server/game_server.h"
+#include "server/our_games.h"
 
 namespace mirabu::director_test {
 namespace {

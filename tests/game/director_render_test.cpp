@@ -51,7 +51,7 @@ TEST(DirectorRender, LoadingOverlayMainMenuAndDialogInBothOrientations) {
         shot("dialog");
         director->CloseDialog();
 
-        director->GoToGamePlayScene(1);
+        director->GoToGamePlayScene(kArcadeMode);
         host.frames(30);
         director->OpenSkipWatchAdsDialog();
         host.frames(40);

@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "core/toast.h"
 #include "game/director_fixture.h"
-#include "shell/toast.h"
 
 namespace mirabu::director_test {
 namespace {

@@ -110,7 +110,7 @@ TEST_P(DirectorKeys, FirstMatchingLineOnly) {
     DirectorHost h(1080, 1920, [&](fakes::FakeHost& f) { f.device.platformKind = c.platform; });
     h.Frames(2);
     if (c.onGame) {
-        h.director().GoToGamePlayScene(1);
+        h.director().GoToGamePlayScene(kArcadeMode);
         h.Frames(2);
     }
     const std::string letters = WebLevel::GetSingleton().getAvailableCharactersOfLevel(1);
@@ -174,7 +174,7 @@ TEST(DirectorBackKey, IgnoredUnderTheOverlayAndClosesOnlyTheDialog) {
     EXPECT_EQ(h.director().CurrentSceneNode()->name(), "MainMenuScene");
     h.director().HideLoadingScene();
 
-    h.director().GoToGamePlayScene(1);
+    h.director().GoToGamePlayScene(kArcadeMode);
     h.Frames(2);
     h.director().OpenSettingsDialog();
     h.Seconds(0.5f);
@@ -188,7 +188,7 @@ TEST(DirectorBackKey, IgnoredUnderTheOverlayAndClosesOnlyTheDialog) {
 TEST(DirectorBackKey, WonLevelStaysAndSpaceContinues) {
     DirectorHost h;
     h.Frames(2);
-    h.director().GoToGamePlayScene(1);
+    h.director().GoToGamePlayScene(kArcadeMode);
     h.Frames(2);
     h.Type(WebLevel::GetSingleton().getAnswerOfLevel(1));
     h.Seconds(6.0f);  // the win sequence runs to its won panel
@@ -232,7 +232,7 @@ TEST(DirectorScreens, RandomModeWaitsForTheSyncBehindTheOverlay) {
     h.player().SyncPlayerInfos();
     ASSERT_TRUE(h.player().IsSyncing());
     const auto syncRequest = h.fake.http.lastId();
-    h.director().GoToGamePlayScene(2);
+    h.director().GoToGamePlayScene(kRandomMode);
     EXPECT_TRUE(h.director().IsLoadingSceneShown());
     EXPECT_EQ(h.Find("LoadingScene/loadingText").text()->text(), "Syncing...");
     h.Seconds(3.0f);
@@ -246,7 +246,7 @@ TEST(DirectorScreens, RandomModeWaitsForTheSyncBehindTheOverlay) {
 
     // With a prepared random level the screen is entered at once.
     h.director().GoToMainMenuScene(true);
-    h.director().GoToGamePlayScene(2);
+    h.director().GoToGamePlayScene(kRandomMode);
     EXPECT_EQ(h.director().CurrentSceneNode()->name(), "GamePlayScene");
     EXPECT_FALSE(h.director().IsLoadingSceneShown());
 }
@@ -257,13 +257,13 @@ TEST(DirectorScreens, ArcadeBeyondTheLastLevelOpensTheLastLevelDialogOverTheMenu
     const int n = WebLevel::GetSingleton().getNumberOfAvailableLevels();
     h.fake.prefs.setInt("currentArcadeLevel", n);
     h.player().Setup(h.engine().services());
-    h.director().GoToGamePlayScene(1);
+    h.director().GoToGamePlayScene(kArcadeMode);
     EXPECT_EQ(h.director().CurrentSceneNode()->name(), "GamePlayScene") << "level N is still played";
     EXPECT_EQ(h.director().CurrentDialogNode(), nullptr);
 
     h.fake.prefs.setInt("currentArcadeLevel", n + 1);
     h.player().Setup(h.engine().services());
-    h.director().GoToGamePlayScene(1);
+    h.director().GoToGamePlayScene(kArcadeMode);
     EXPECT_EQ(h.director().CurrentSceneNode()->name(), "MainMenuScene");
     ASSERT_NE(h.director().CurrentDialogNode(), nullptr);
     EXPECT_EQ(h.director().CurrentDialogNode()->name(), "LastLevelDialog");

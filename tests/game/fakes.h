@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -20,6 +21,7 @@
 #include "host/ads.h"
 #include "host/analytics.h"
 #include "host/audio.h"
+#include "host/clipboard.h"
 #include "host/device.h"
 #include "host/http.h"
 #include "host/input.h"
@@ -195,6 +197,7 @@ public:
         return std::min(v, maxExclusive - 1);
     }
     std::int64_t utcNowMillis() const override { return nowMillis; }
+    host::LocalDate localDate() const override { return today; }
     bool openUrl(const std::string& url) override {
         openedUrls.push_back(url);
         return opensLinks;
@@ -206,6 +209,7 @@ public:
     std::string appId = "com.mirabu.game";
     std::vector<float> randoms;
     std::int64_t nowMillis = 1'700'000'000'000;
+    host::LocalDate today{2023, 11, 14};  // the date of nowMillis in UTC
     std::vector<std::string> openedUrls;
     bool opensLinks = true;  // what openUrl answers: false stands for no browser at all
 };
@@ -244,10 +248,12 @@ public:
     bool isSupported() const override { return supported; }
     bool isReady(const std::string& placement = "") const override { return readyPlacements.count(placement) > 0; }
     void show(const std::string& placement = "", std::function<void(host::ShowResult)> onResult = {}) override {
+        if (failToShow) throw std::runtime_error("the ad service failed");
         shown.push_back(placement);
         pending = std::move(onResult);
     }
     bool supported = true;
+    bool failToShow = false;  // show() raises a failure
     std::set<std::string> readyPlacements;
     std::vector<std::string> shown;
     std::function<void(host::ShowResult)> pending;  // call it to end the ad
@@ -385,6 +391,17 @@ private:
     host::TweenId next_ = 1;
 };
 
+// Keeps every copied text; `works` is what copyText answers.
+class RecordingClipboard : public host::Clipboard {
+public:
+    bool copyText(const std::string& text) override {
+        copied.push_back(text);
+        return works;
+    }
+    std::vector<std::string> copied;
+    bool works = true;
+};
+
 // Every fake together, with the Services view the game borrows.
 struct FakeHost {
     MemoryPrefs prefs;
@@ -401,15 +418,16 @@ struct FakeHost {
     ManualTime time;
     RecordingTweens tweens;
     host::NoShare share;
+    RecordingClipboard clipboard;
 
     host::Services services() {
         return host::Services{prefs,     http,      audio, input,     device, activity, analytics,
-                              hostAds,   adNetwork, log,   resources, time,   tweens, share};
+                              hostAds,   adNetwork, log,   resources, time,   tweens, share, clipboard};
     }
     // Services with another HTTP client (a loopback client against a local test server).
     host::Services servicesWith(host::Http& otherHttp) {
         return host::Services{prefs,     otherHttp, audio, input,     device, activity, analytics,
-                              hostAds,   adNetwork, log,   resources, time,   tweens, share};
+                              hostAds,   adNetwork, log,   resources, time,   tweens, share, clipboard};
     }
 };
 

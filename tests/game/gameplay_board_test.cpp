@@ -182,7 +182,7 @@ TEST(GameplayBoard, EnteringPastTheLastArcadeLevelLeavesTheBoardAlone) {
     board.EnterArcade(7);
     board.Spell("HO");
     board.links().ReachLastArcadeLevel = [] { return true; };
-    EXPECT_FALSE(board.screen->EnterGame(1));
+    EXPECT_FALSE(board.screen->EnterGame(kArcadeMode));
     EXPECT_EQ(board.screen->currentLevel, 7);
     EXPECT_EQ(board.Slots(), "HO___");
 }

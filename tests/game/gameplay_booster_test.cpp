@@ -16,7 +16,7 @@ TEST(GameplayBoosters, RevealOnAFullBoardTakesTheFirstLetterOutAndPutsTheRestBac
     board.Spell("CAT");
     ASSERT_EQ(s.answerSlots[1]->textColor(), AnswerSlot::kWrongColor);
 
-    s.ConfirmUsingBooster(1);
+    s.ConfirmUsingBooster(kBoosterReveal);
     EXPECT_TRUE(s.revealDialog->activeSelf());
     EXPECT_EQ(board.Slots(), "_AT");
     EXPECT_EQ(s.selectedAnswerSlot, s.answerSlots[0]);
@@ -43,7 +43,7 @@ TEST(GameplayBoosters, CancelledRevealSpendsNothingAndLeavesTheLetterOut) {
     board.EnterArcade(15);
     GamePlayScene& s = *board.screen;
     board.Spell("CAT");
-    s.ConfirmUsingBooster(1);
+    s.ConfirmUsingBooster(kBoosterReveal);
     s.answerSlots[2]->filledSlot->button()->press();  // pick the T instead
     EXPECT_EQ(s.selectedAnswerSlot, s.answerSlots[2]);
     EXPECT_EQ(board.Slots(), "_A_");
@@ -58,7 +58,7 @@ TEST(GameplayBoosters, RemoveLettersKeepsThePlayersLetters) {
     PlayBoard board;
     board.EnterArcade(5);
     board.Spell("BO");
-    board.screen->ConfirmUsingBooster(2);
+    board.screen->ConfirmUsingBooster(kBoosterRemoveLetters);
     board.Frames(2);
     EXPECT_EQ(board.screen->currentBombCount, 1);
     EXPECT_EQ(board.player.gold(), 720);
@@ -72,7 +72,7 @@ TEST(GameplayBoosters, SkipRevealsEverySlotAndWinsAsUsual) {
     board.EnterArcade(7);
     board.Spell("HO");
     board.ClearSounds();
-    board.screen->ConfirmUsingBooster(3);
+    board.screen->ConfirmUsingBooster(kBoosterSkip);
     board.Frames(2);
     EXPECT_TRUE(board.screen->won);
     EXPECT_EQ(board.Slots(), "HOUSE");
@@ -93,6 +93,33 @@ TEST(GameplayBoosters, SkipByVideoWithNoVideoReadySolvesAtOnce) {
     EXPECT_TRUE(board.screen->won);
     EXPECT_EQ(board.screen->counterForAds, 7);
     EXPECT_EQ(board.player.gold(), 804) << "a skip by video costs nothing";
+}
+
+TEST(GameplayBoosters, BothSkipsSetTheMaskOfSixteenSlots) {
+    // The answer holds at most 13 slots, so the low sixteen bits cover every one of them.
+    for (bool byVideo : {false, true}) {
+        SCOPED_TRACE(byVideo ? "watched video" : "bought");
+        PlayBoard board;
+        board.EnterArcade(7);
+        board.fake().analytics.events.clear();
+        if (byVideo) board.screen->WatchAdsToSkip();
+        else board.screen->ConfirmUsingBooster(kBoosterSkip);
+        board.Frames(2);
+        EXPECT_TRUE(board.screen->won);
+        EXPECT_EQ(board.screen->currentRevealCount, 65535);
+        if (byVideo) continue;
+        const fakes::RecordingAnalytics::Event* used = nullptr;
+        for (const auto& e : board.fake().analytics.events)
+            if (e.name == "useBooster") used = &e;
+        ASSERT_NE(used, nullptr);
+        bool sawReveal = false;
+        for (const auto& [key, value] : used->payload)
+            if (key == "currentReveal") {
+                sawReveal = true;
+                EXPECT_EQ(value, host::AnalyticsValue(65535));
+            }
+        EXPECT_TRUE(sawReveal);
+    }
 }
 
 TEST(GameplayBoosters, HintsDialogOffersAtMostThreeSpareLetters) {

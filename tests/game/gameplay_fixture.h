@@ -9,17 +9,17 @@
 #include <sstream>
 #include <string>
 
+#include "core/game_run.h"
+#include "core/global_state.h"
 #include "engine/engine.h"
 #include "game/fakes.h"
+#include "game/links_doubles.h"
 #include "game/scene_driver.h"
 #include "gameplay/answer_slot.h"
-#include "gameplay/board_links.h"
 #include "gameplay/character_button.h"
 #include "gameplay/game_play_scene.h"
 #include "levels/web_level.h"
 #include "player/player.h"
-#include "shell/game_run.h"
-#include "shell/global_state.h"
 
 namespace mirabu::gameplay_test {
 
@@ -59,7 +59,7 @@ public:
         player.Setup(engine_.services(), [this](host::Task t) {
             engine_.scene().adoptRoutine(engine_.scene().root().id(), std::move(t));
         });
-        ASSERT_TRUE(screen->EnterGame(1));
+        ASSERT_TRUE(screen->EnterGame(kArcadeMode));
         Frames(1);
     }
 
@@ -109,7 +109,7 @@ public:
     }
     void ClearSounds() { fake_.audio.played.clear(); }
 
-    BoardLinks& links() { return *BoardLinks::Current(); }
+    test_links::BoardCalls& links() { return links_.calls; }
     fakes::FakeHost& fake() { return fake_; }
     engine::Engine& engine() { return engine_; }
     host::Node& screenNode() { return *screenNode_; }
@@ -118,6 +118,7 @@ private:
     fakes::FakeHost fake_;
     engine::Engine engine_;
     GameRun run_;
+    test_links::TestBoardLinks links_{run_};
 
 public:
     Player player;

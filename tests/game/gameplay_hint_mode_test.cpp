@@ -36,7 +36,7 @@ TEST(GameplayHintMode, ASkippedBoardEndsThePickAndItsConfirmPaysNothing) {
         int goldAfterSkip;
     };
     const Case cases[] = {
-        {"bought", [](GamePlayScene& s) { s.ConfirmUsingBooster(3); }, 800 - 200 + 4},
+        {"bought", [](GamePlayScene& s) { s.ConfirmUsingBooster(kBoosterSkip); }, 800 - 200 + 4},
         {"by the skip offer", [](GamePlayScene& s) { s.WatchAdsToSkip(); }, 800 + 4},
     };
     for (const Case& c : cases) {
@@ -44,7 +44,7 @@ TEST(GameplayHintMode, ASkippedBoardEndsThePickAndItsConfirmPaysNothing) {
         PlayBoard board;
         board.EnterArcade(7);
         GamePlayScene& s = *board.screen;
-        s.ConfirmUsingBooster(1);
+        s.ConfirmUsingBooster(kBoosterReveal);
         ASSERT_TRUE(s.revealDialog->activeSelf());
         c.skip(s);
         board.Frames(2);
@@ -62,10 +62,10 @@ TEST(GameplayHintMode, ChoosingRevealAgainKeepsOneSelectedSlot) {
     PlayBoard board;
     board.EnterArcade(7);
     GamePlayScene& s = *board.screen;
-    s.ConfirmUsingBooster(1);
+    s.ConfirmUsingBooster(kBoosterReveal);
     s.answerSlots[3]->emptySlot->button()->press();
     ASSERT_EQ(s.selectedAnswerSlot, s.answerSlots[3]);
-    s.ConfirmUsingBooster(1);  // the hints button still works while picking
+    s.ConfirmUsingBooster(kBoosterReveal);  // the hints button still works while picking
     EXPECT_EQ(SelectedSlots(s), 1);
     ASSERT_NE(s.selectedAnswerSlot, nullptr);
     EXPECT_TRUE(s.selectedAnswerSlot->selectedSlot->activeSelf());
@@ -82,16 +82,17 @@ TEST(GameplayHintMode, ChoosingRevealAgainKeepsOneSelectedSlot) {
 TEST(GameplayHintMode, ABoardRebuiltUnderThePickEndsIt) {
     struct Case {
         const char* booster;
-        int type;
+        BoosterType type;
         int goldAfter;
     };
-    for (Case c : {Case{"remove letters", 2, 720}, Case{"word of picture 1", 4, 680}, Case{"word of picture 2", 5, 680}}) {
+    for (Case c : {Case{"remove letters", kBoosterRemoveLetters, 720}, Case{"word of picture 1", kBoosterPicture1Word, 680},
+                   Case{"word of picture 2", kBoosterPicture2Word, 680}}) {
         SCOPED_TRACE(c.booster);
         PlayBoard board;
         board.EnterArcade(5);
         GamePlayScene& s = *board.screen;
         board.Spell("BO");
-        s.ConfirmUsingBooster(1);
+        s.ConfirmUsingBooster(kBoosterReveal);
         s.answerSlots[3]->emptySlot->button()->press();
         s.ConfirmUsingBooster(c.type);
         board.Frames(2);
@@ -111,7 +112,7 @@ TEST(GameplayHintMode, ALeftBoardTakesNoConfirmAndComesBackWithoutThePick) {
     PlayBoard board;
     board.EnterArcade(7);
     GamePlayScene& s = *board.screen;
-    s.ConfirmUsingBooster(1);
+    s.ConfirmUsingBooster(kBoosterReveal);
     board.screenNode().setActive(false);  // the player went back to the main menu
     s.OnConfirmHintButtonPressed();
     board.Frames(2);
@@ -119,7 +120,7 @@ TEST(GameplayHintMode, ALeftBoardTakesNoConfirmAndComesBackWithoutThePick) {
     EXPECT_EQ(board.player.currentArcadeRevealCount(), 0);
 
     board.screenNode().setActive(true);
-    ASSERT_TRUE(s.EnterGame(1));
+    ASSERT_TRUE(s.EnterGame(kArcadeMode));
     board.Frames(1);
     ExpectNoPick(s);
 }
@@ -132,7 +133,7 @@ TEST(GameplayHintMode, ConfirmChecksThePriceAgainAndRefusesAShortBalance) {
     };
     const Case cases[] = {
         // 130 coins when reveal was chosen; a picture word bought while picking leaves 10.
-        {"a word bought while picking", [](PlayBoard& b) { b.player.BuySubLevel(1, 1); }, 10},
+        {"a word bought while picking", [](PlayBoard& b) { b.player.BuySubLevel(kArcadeMode, 1); }, 10},
         // The balance dropped some other way (another device's play, a sync).
         {"the balance dropped to 59", [](PlayBoard& b) {
              b.fake().prefs.setInt("gold", 59);
@@ -146,7 +147,7 @@ TEST(GameplayHintMode, ConfirmChecksThePriceAgainAndRefusesAShortBalance) {
         board.EnterArcade(15);
         GamePlayScene& s = *board.screen;
         ASSERT_EQ(board.player.gold(), 130);
-        s.ConfirmUsingBooster(1);
+        s.ConfirmUsingBooster(kBoosterReveal);
         ASSERT_TRUE(s.revealDialog->activeSelf());
         c.spend(board);
         s.OnConfirmHintButtonPressed();
@@ -170,7 +171,7 @@ TEST(GameplaySkip, EverySlotOfTheLongestAnswerIsShown) {
         GamePlayScene& s = *board.screen;
         ASSERT_EQ(s.answerSlots.size(), answer.size());
         if (byVideo) s.WatchAdsToSkip();
-        else s.ConfirmUsingBooster(3);
+        else s.ConfirmUsingBooster(kBoosterSkip);
         board.Frames(2);
         EXPECT_EQ(board.Slots(), answer);
         for (const AnswerSlot* slot : s.answerSlots) EXPECT_TRUE(slot->revealed());

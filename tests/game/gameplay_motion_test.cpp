@@ -170,7 +170,7 @@ TEST(GameplayMotion, RandomLevelsEarnNoCoinsAndSayNone) {
     board.fake().prefs.setInt("currentRandomLevel", 1);
     board.EnterArcade(1);
     GamePlayScene& s = *board.screen;
-    ASSERT_TRUE(s.EnterGame(2));
+    ASSERT_TRUE(s.EnterGame(kRandomMode));
     board.Spell("CAB");
     board.Seconds(3.0f);
     ASSERT_TRUE(s.endGameElement->activeSelf());
@@ -212,7 +212,7 @@ TEST(FirstRunHelp, ANewPlayersFirstLevelSaysHowToPlayUntilTheFirstLetter) {
     for (const Case& c : cases) {
         DirectorHost h(1080, 1920, [&](fakes::FakeHost& f) { f.device.platformKind = c.platform; });
         h.Seconds(1.0f);
-        h.director().GoToGamePlayScene(1);
+        h.director().GoToGamePlayScene(kArcadeMode);
         h.Frames(1);
         host::Node& help = h.Find("GamePlayScene/firstRunHelp");
         ASSERT_TRUE(help.activeSelf());
@@ -232,7 +232,7 @@ TEST(FirstRunHelp, ANewPlayersFirstLevelSaysHowToPlayUntilTheFirstLetter) {
         EXPECT_FALSE(help.activeSelf()) << "an empty board again does not bring it back";
         h.director().GoToMainMenuScene(true);
         h.Frames(2);
-        h.director().GoToGamePlayScene(1);
+        h.director().GoToGamePlayScene(kArcadeMode);
         h.Frames(1);
         EXPECT_FALSE(help.activeSelf()) << "nor does the level entered again";
     }
@@ -244,13 +244,13 @@ TEST(FirstRunHelp, NeverOnLaterLevelsOrForAPlayerWhoHasPlayed) {
         later.Seconds(1.0f);
         later.fake.prefs.setInt("currentArcadeLevel", 2);
         later.player().Setup(later.engine().services());
-        later.director().GoToGamePlayScene(1);
+        later.director().GoToGamePlayScene(kArcadeMode);
         later.Frames(1);
         EXPECT_FALSE(later.Find("GamePlayScene/firstRunHelp").activeSelf());
     }
     DirectorHost played(1080, 1920, [](fakes::FakeHost& f) { f.prefs.setInt(GamePlayScene::kFirstRunHelpKey, 1); });
     played.Seconds(1.0f);
-    played.director().GoToGamePlayScene(1);
+    played.director().GoToGamePlayScene(kArcadeMode);
     played.Frames(1);
     EXPECT_FALSE(played.Find("GamePlayScene/firstRunHelp").activeSelf());
 }

@@ -109,11 +109,11 @@ TEST(GameplayPun, EveryShippedLevelShowsItsPunClearOfTheAnswerAndTheButtonInBoth
             p.arcadeLevel = random ? 1 : level;
             p.randomLevel = 2;
             player.TakeProgress(p);
-            director.GoToGamePlayScene(random ? 2 : 1);
+            director.GoToGamePlayScene(random ? kRandomMode : kArcadeMode);
             host.frames(2);
             GamePlayScene& s = *GamePlayScene::Instance();
             s.won = false;
-            ASSERT_TRUE(s.EnterGame(random ? 2 : 1));
+            ASSERT_TRUE(s.EnterGame(random ? kRandomMode : kArcadeMode));
             host.frames(2);
             const int shown = s.currentLevel;
             for (char c : s.answerString) host.input().type(char32_t(c));

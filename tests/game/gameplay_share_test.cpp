@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/toast.h"
 #include "gameplay/answer_slot.h"
 #include "gameplay/game_play_scene.h"
 #include "gameplay/share_card.h"
@@ -21,7 +22,6 @@
 #include "platform/render/picture_share.h"
 #include "player/player.h"
 #include "shell/app_director.h"
-#include "shell/toast.h"
 
 namespace mirabu {
 namespace {
@@ -44,7 +44,7 @@ struct Game {
         p.arcadeRevealCount = reveal;
         p.arcadeSubLevel = subLevel;
         player.TakeProgress(p);
-        AppDirector::Instance()->GoToGamePlayScene(1);
+        AppDirector::Instance()->GoToGamePlayScene(kArcadeMode);
         host.frames(60);
         return *GamePlayScene::Instance();
     }

@@ -99,7 +99,7 @@ TEST(GameplayUnplayable, NextLevelInRandomModeDrawsAnotherLevelForFree) {
     board.fake().prefs.setInt("currentRandomLevel", 1);
     board.player.Setup(board.engine().services());
     const int gold = board.player.gold();
-    ASSERT_TRUE(board.screen->EnterGame(2));
+    ASSERT_TRUE(board.screen->EnterGame(kRandomMode));
     board.Frames(1);
     ASSERT_TRUE(board.screen->unplayable());
     board.fake().device.randoms = {0.9f};  // draws level 2 of the two reached

@@ -2,10 +2,10 @@
 // the way on after a failed sync.
 #include <gtest/gtest.h>
 
+#include "core/game_config.h"
+#include "core/widgets.h"
 #include "game/gameplay_fixture.h"
-#include "player/game_server.h"
-#include "shell/game_config.h"
-#include "shell/widgets.h"
+#include "server/game_server.h"
 
 namespace mirabu::gameplay_test {
 namespace {
@@ -136,7 +136,7 @@ TEST(GameplayWin, ContinueRulesForTheRatePromptAndTheInterstitial) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         bool asked = false;
-        const auto out = GamePlayScene::ContinueRules(c.counter, c.rateMode, c.mode, c.enteredLevel, [&] {
+        const auto out = GamePlayScene::ContinueRules(c.counter, c.rateMode, GameMode(c.mode), c.enteredLevel, [&] {
             asked = true;
             return c.adReady;
         });
@@ -195,7 +195,7 @@ TEST(GameplayWin, LeavingTheWonScreenLeavesNoDeadBoard) {
     board.Spell("CAB");
     board.Seconds(3.0f);
     // The top bar's back button leaves at any time; entering again builds the next level.
-    ASSERT_TRUE(board.screen->EnterGame(1));
+    ASSERT_TRUE(board.screen->EnterGame(kArcadeMode));
     EXPECT_FALSE(board.screen->won);
     EXPECT_EQ(board.screen->currentLevel, 2);
     board.Spell("HA");  // level 2 is SANDWITCH

@@ -100,7 +100,7 @@ struct State {
 };
 
 void OnLevel(DirectorHost& h) {
-    h.director().GoToGamePlayScene(1);
+    h.director().GoToGamePlayScene(kArcadeMode);
     h.Seconds(1.0f);
 }
 

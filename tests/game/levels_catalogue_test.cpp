@@ -2,10 +2,10 @@
 // file against a local game and content server.
 #include <gtest/gtest.h>
 
+#include "core/game_config.h"
 #include "fakes.h"
 #include "levels/web_level.h"
 #include "player_loopback.h"
-#include "shell/game_config.h"
 
 namespace mirabu {
 namespace {

@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "core/game_config.h"
+#include "core/game_run.h"
+#include "core/global_state.h"
 #include "engine/engine.h"
 #include "game/fakes.h"
+#include "game/links_doubles.h"
 #include "game/scene_driver.h"
 #include "menus/main_menu_scene.h"
-#include "menus/menu_links.h"
 #include "menus/top_bar.h"
 #include "player/player.h"
-#include "shell/game_config.h"
-#include "shell/game_run.h"
-#include "shell/global_state.h"
 
 namespace mirabu::menus_test {
 
@@ -31,7 +31,7 @@ public:
         GlobalState::FixReferenceSize(width, height);
         GlobalState::UpdateRatios(width, height);
         SetArcadeLevel(1);
-        MenuLinks& links = run_.Single<MenuLinks>();
+        test_links::MenuCalls& links = links_.calls;
         links.PlaySfx = [this](const std::string& name, float) { calls.push_back("sfx " + name); };
         links.GoToGamePlayScene = [this](int mode) { calls.push_back("game " + std::to_string(mode)); };
         links.GoToMainMenuScene = [this](bool b) { calls.push_back(b ? "menu animated" : "menu"); };
@@ -78,6 +78,7 @@ public:
 private:
     engine::Engine engine_;
     GameRun run_;
+    test_links::TestMenuLinks links_;
 
 public:
     Player player;

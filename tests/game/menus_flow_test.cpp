@@ -5,15 +5,15 @@
 
 #include <optional>
 
+#include "core/game_config.h"
+#include "core/game_run.h"
+#include "core/global_state.h"
 #include "engine/engine.h"
 #include "game/fakes.h"
 #include "game/scene_driver.h"
 #include "menus/main_menu_scene.h"
 #include "menus/top_bar.h"
 #include "player/player.h"
-#include "shell/game_config.h"
-#include "shell/game_run.h"
-#include "shell/global_state.h"
 
 namespace mirabu {
 namespace {

@@ -205,12 +205,12 @@ TEST_F(TopBarTest, RandomLevelsWearABadgeAndAWarmerStripAndKeepTheirTitle) {
         bool badge, warm;
     };
     const Step steps[] = {
-        {"arcade board", [&] { bar->SetGameMode(1); bar->GoToGamePlayState(); }, false, false},
-        {"random board", [&] { bar->SetGameMode(2); bar->GoToGamePlayState(); }, true, true},
+        {"arcade board", [&] { bar->SetGameMode(kArcadeMode); bar->GoToGamePlayState(); }, false, false},
+        {"random board", [&] { bar->SetGameMode(kRandomMode); bar->GoToGamePlayState(); }, true, true},
         {"random won", [&] { bar->GoToWonState(); }, false, true},
         {"main menu", [&] { bar->GoToMainMenuState(); }, false, false},
         {"random again", [&] { bar->GoToGamePlayState(); }, true, true},
-        {"arcade again", [&] { bar->SetGameMode(1); }, false, false},
+        {"arcade again", [&] { bar->SetGameMode(kArcadeMode); }, false, false},
     };
     bar->SetDisplayingLevel(12);
     for (const Step& s : steps) {
@@ -220,7 +220,7 @@ TEST_F(TopBarTest, RandomLevelsWearABadgeAndAWarmerStripAndKeepTheirTitle) {
         EXPECT_EQ(Title(), "Level 12") << s.what;
     }
     // The badge sits clear of the title's words and of the balance.
-    bar->SetGameMode(2);
+    bar->SetGameMode(kRandomMode);
     bar->GoToGamePlayState();
     const host::Rect badge = bar->randomBadge->worldRect(), coins = bar->coinButton->worldRect();
     EXPECT_LT(badge.cx + badge.w / 2, coins.cx - coins.w / 2);

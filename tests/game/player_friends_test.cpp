@@ -3,9 +3,9 @@
 
 #include <malloc.h>
 
+#include "core/game_config.h"
 #include "fakes.h"
 #include "player/player.h"
-#include "shell/game_config.h"
 
 namespace mirabu {
 namespace {

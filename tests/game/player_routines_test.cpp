@@ -2,13 +2,13 @@
 // record's behaviour on a node, and the waiting routines that look once a second.
 #include <gtest/gtest.h>
 
+#include "core/game_config.h"
+#include "core/game_run.h"
 #include "engine/engine.h"
 #include "game/fakes.h"
 #include "game/scene_driver.h"
 #include "levels/web_level.h"
 #include "player/player.h"
-#include "shell/game_config.h"
-#include "shell/game_run.h"
 
 namespace mirabu {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "core/toast.h"
 #include "game/director_fixture.h"
-#include "shell/toast.h"
 
 namespace mirabu::director_test {
 namespace {
@@ -77,7 +77,7 @@ TEST(Toast, SitsInsideTheWindowBelowTheTopBarInEveryShape) {
     for (auto [w, hgt] : shapes) {
         DirectorHost h(w, hgt);
         h.Frames(2);
-        h.director().GoToGamePlayScene(1);
+        h.director().GoToGamePlayScene(kArcadeMode);
         h.Frames(2);
         h.director().ShowToast("Could not open the link");
         h.Frames(1);
@@ -117,7 +117,7 @@ TEST(Toast, LinkButtonsTellWhetherTheLinkOpened) {
             });
             h.Seconds(1.5f);
             if (b.onBoard) {
-                h.director().GoToGamePlayScene(1);
+                h.director().GoToGamePlayScene(kArcadeMode);
                 h.Seconds(1.0f);
             }
             h.Tap(h.Find(b.path));

@@ -1,13 +1,13 @@
 // The shared press widgets and the self-removing particle burst, on the real engine.
 #include <gtest/gtest.h>
 
+#include "core/game_config.h"
+#include "core/game_run.h"
+#include "core/widgets.h"
 #include "engine/engine.h"
 #include "game/fakes.h"
 #include "game/scene_driver.h"
 #include "host/particles.h"
-#include "shell/game_config.h"
-#include "shell/game_run.h"
-#include "shell/widgets.h"
 
 namespace mirabu {
 namespace {

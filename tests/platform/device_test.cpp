@@ -2,7 +2,10 @@
 
 #include <chrono>
 #include <climits>
+#include <cstdlib>
+#include <ctime>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <sys/stat.h>
 #include <thread>
@@ -147,6 +150,55 @@ TEST(DesktopUrlOpener, LinkIsOneArgumentAndNeverReachesAShell) {
     DesktopUrlOpener missing(&log, dir.file("no-such-program"));
     EXPECT_FALSE(missing.open("https://example.org"));
     EXPECT_EQ(log.lines.size(), 2u);
+}
+
+}  // namespace
+}  // namespace mirabu::platform
+
+namespace mirabu::platform {
+namespace {
+
+// Sets TZ (or unsets it for nullptr) for one scope, and puts the old value back.
+class ScopedTz {
+public:
+    explicit ScopedTz(const char* value) {
+        if (const char* old = std::getenv("TZ")) old_ = old;
+        if (value) ::setenv("TZ", value, 1);
+        else ::unsetenv("TZ");
+    }
+    ~ScopedTz() {
+        if (old_) ::setenv("TZ", old_->c_str(), 1);
+        else ::unsetenv("TZ");
+        ::tzset();
+    }
+
+private:
+    std::optional<std::string> old_;
+};
+
+TEST(DeviceServices, LocalDateOfAReplayableRunIsUtcUnlessTzIsSet) {
+    // 2027-01-01 23:30 UTC: already 2 January east of Greenwich, still 1 January west of it.
+    const std::int64_t ms = 1'798'846'200'000;
+    {
+        ScopedTz tz(nullptr);
+        EXPECT_EQ(DeviceServices::DateAt(ms, DateZone::TzOrUtc), (host::LocalDate{2027, 1, 1, 23 * 3600 + 1800}));
+    }
+    {
+        ScopedTz tz("UTC-3");  // POSIX sign: three hours east
+        EXPECT_EQ(DeviceServices::DateAt(ms, DateZone::TzOrUtc), (host::LocalDate{2027, 1, 2, 2 * 3600 + 1800}));
+        EXPECT_EQ(DeviceServices::DateAt(ms, DateZone::System), (host::LocalDate{2027, 1, 2, 2 * 3600 + 1800}));
+    }
+    {
+        ScopedTz tz("UTC+5");
+        EXPECT_EQ(DeviceServices::DateAt(ms, DateZone::TzOrUtc), (host::LocalDate{2027, 1, 1, 18 * 3600 + 1800}));
+    }
+    // The device reads its own clock.
+    DeviceSettings settings;
+    settings.dateZone = DateZone::TzOrUtc;
+    DeviceServices device(settings);
+    device.setClock([] { return std::int64_t(1'798'761'600'000 - 1); });  // 2026-12-31 23:59:59.999 UTC
+    ScopedTz tz(nullptr);
+    EXPECT_EQ(device.localDate(), (host::LocalDate{2026, 12, 31, 86399}));
 }
 
 }  // namespace

@@ -294,29 +294,29 @@ TEST(FilePrefs, TheStoreBeforeEachSaveIsKeptAsTheBackup) {
     EXPECT_EQ(p.getInt("gold"), 880);
 }
 
-// The store damaged from outside: the backup, with every key the damaged file still
-// holds over it (those are newer), and the damaged file itself never becomes the backup.
+// The store damaged from outside: the backup comes back whole, the last complete save,
+// whatever the damaged file still holds (the log says what that was), so that no mix of
+// two saves is ever played; and the damaged file itself never becomes the backup.
 TEST(FilePrefs, ADamagedStoreIsRestoredFromItsBackup) {
     struct Case {
         const char* what;
         std::function<void(const std::string& dir)> damage;
-        const char* restored;
+        const char* held;  // what the log says the damaged file held, or null
     };
+    const char* restored = R"({"currentArcadeLevel":20,"dbMode":"mobile","gold":876})";
     const Case cases[] = {
         {"one wrong-typed value",
          [](const std::string& d) {
              WriteAll(d + "/prefs.json", R"({"ints":{"currentArcadeLevel":21,"gold":"880"},"strings":{"dbMode":"mobile"}})");
          },
-         R"({"currentArcadeLevel":21,"dbMode":"mobile","gold":876})"},
+         R"(the damaged file held {"ints":{"currentArcadeLevel":21},"strings":{"dbMode":"mobile"}})"},
         // Within the level's value, "21": a number cut short is not taken for another one.
-        {"cut short in a number", [](const std::string& d) { truncate((d + "/prefs.json").c_str(), 32); },
-         R"({"currentArcadeLevel":20,"dbMode":"mobile","gold":876})"},
+        {"cut short in a number", [](const std::string& d) { truncate((d + "/prefs.json").c_str(), 32); }, nullptr},
+        // Just after the newer level: the older coins with it would be a record no save held.
         {"cut short", [](const std::string& d) { truncate((d + "/prefs.json").c_str(), 34); },
-         R"({"currentArcadeLevel":21,"dbMode":"mobile","gold":876})"},
-        {"emptied", [](const std::string& d) { truncate((d + "/prefs.json").c_str(), 0); },
-         R"({"currentArcadeLevel":20,"dbMode":"mobile","gold":876})"},
-        {"removed", [](const std::string& d) { unlink((d + "/prefs.json").c_str()); },
-         R"({"currentArcadeLevel":20,"dbMode":"mobile","gold":876})"},
+         R"(the damaged file held {"ints":{"currentArcadeLevel":21},"strings":{}})"},
+        {"emptied", [](const std::string& d) { truncate((d + "/prefs.json").c_str(), 0); }, nullptr},
+        {"removed", [](const std::string& d) { unlink((d + "/prefs.json").c_str()); }, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -327,12 +327,14 @@ TEST(FilePrefs, ADamagedStoreIsRestoredFromItsBackup) {
         CapturedLog log;
         FilePrefs p(dir.path(), &log);
         EXPECT_EQ(p.recovery(), host::PrefsRecovery::Restored);
-        EXPECT_EQ(p.dumpJson(), c.restored);
+        EXPECT_EQ(p.dumpJson(), restored);
         ASSERT_EQ(log.lines.size(), 1u);
         EXPECT_NE(log.lines[0].find("restored from the backup"), std::string::npos) << log.lines[0];
+        if (c.held) EXPECT_NE(log.lines[0].find(c.held), std::string::npos) << log.lines[0];
+        else EXPECT_EQ(log.lines[0].find("held"), std::string::npos) << log.lines[0];
         EXPECT_EQ(ReadAll(dir.file("prefs.json.bak")), backup);  // the good backup stays
         // Already written back: a start killed right now loses nothing.
-        EXPECT_EQ(FilePrefs(dir.path()).dumpJson(), c.restored);
+        EXPECT_EQ(FilePrefs(dir.path()).dumpJson(), restored);
         p.setInt("gold", 884);
         ASSERT_TRUE(p.flush());
         EXPECT_EQ(FilePrefs(dir.path()).getInt("gold"), 884);
@@ -341,7 +343,8 @@ TEST(FilePrefs, ADamagedStoreIsRestoredFromItsBackup) {
         EXPECT_TRUE(moved.whole);
         EXPECT_EQ(std::get<std::int32_t>(moved.values["gold"]), 876);  // the restored store
     }
-    // Damaged store and damaged backup: what each still holds, the store's over the backup's.
+    // Damaged store and damaged backup: no complete save is left, so what each still holds,
+    // the store's over the backup's.
     TempDir dir;
     TwoSaves(dir.path());
     WriteAll(dir.file("prefs.json"), R"({"ints":{"gold":880,"x)");

@@ -104,6 +104,10 @@ def check(name, replies, err, *, told, gold, level, on_disk=None, data=None):
         problems.append("the message stays")
     if prefs.get("gold") != gold or prefs.get("currentArcadeLevel") != level:
         problems.append(f"progress {prefs.get('gold')} coins, level {prefs.get('currentArcadeLevel')}")
+    # Whatever the damage, the game plays a record that some save held: every won level
+    # paid its 4 coins.
+    if prefs.get("gold") != 800 + 4 * (prefs.get("currentArcadeLevel", 1) - 1):
+        problems.append(f"{prefs.get('gold')} coins at level {prefs.get('currentArcadeLevel')}: no save held that")
     if prefs_later != prefs:
         problems.append("the game lost its state")
     if on_disk is not None:
@@ -155,7 +159,9 @@ else:
 refused("file-size limit (RLIMIT_FSIZE 16 bytes)", None, fsize=16)
 
 # --- What stands in the store's place ------------------------------------------------
-BACKUP_ONLY = GOOD.replace('"gold":880', '"gold":876')
+# The save before GOOD: one level less, 4 coins less.
+BACKUP_ONLY = GOOD.replace('"gold":880', '"gold":876').replace('"currentArcadeLevel":21', '"currentArcadeLevel":20') \
+                  .replace('"score":20', '"score":19')
 
 
 def in_place(name, make, *, backup, told, gold, level):
@@ -172,17 +178,20 @@ def huge(path):
         f.truncate(4 << 30)  # sparse
 
 
-in_place("store is a folder, backup kept", os.mkdir, backup=True, told=RESTORED, gold=876, level=21)
+in_place("store is a folder, backup kept", os.mkdir, backup=True, told=RESTORED, gold=876, level=20)
 in_place("store is a folder, no backup", os.mkdir, backup=False, told=LOST, gold=800, level=1)
 in_place("store is a pipe (FIFO), no backup", os.mkfifo, backup=False, told=LOST, gold=800, level=1)
 in_place("store is a device (/dev/zero), backup kept", lambda p: os.symlink("/dev/zero", p), backup=True,
-         told=RESTORED, gold=876, level=21)
-in_place("huge store (4 GiB), backup kept", huge, backup=True, told=RESTORED, gold=876, level=21)
+         told=RESTORED, gold=876, level=20)
+in_place("huge store (4 GiB), backup kept", huge, backup=True, told=RESTORED, gold=876, level=20)
 in_place("one wrong-typed value, backup kept",
          lambda p: write(p, GOOD.replace('"gold":880', '"gold":"880"').replace('"currentArcadeLevel":21', '"currentArcadeLevel":22')),
-         backup=True, told=RESTORED, gold=876, level=22)
+         backup=True, told=RESTORED, gold=876, level=20)
 in_place("cut short mid-file, backup kept", lambda p: write(p, GOOD[:40]), backup=True, told=RESTORED,
-         gold=876, level=21)
+         gold=876, level=20)
+in_place("cut short just after the level and its comma, backup kept",
+         lambda p: write(p, GOOD[:GOOD.index('"currentArcadeLevel":21,') + len('"currentArcadeLevel":21,')]),
+         backup=True, told=RESTORED, gold=876, level=20)
 in_place("cut short (its last bytes lost), no backup", lambda p: write(p, GOOD[:-3]), backup=False, told=PARTLY,
          gold=880, level=21)
 in_place("garbage, no backup", lambda p: write(p, "\x00\xff not a store"), backup=False, told=LOST, gold=800, level=1)

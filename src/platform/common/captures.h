@@ -26,6 +26,7 @@ struct Captures {
     std::vector<std::string> ads;
     std::vector<Request> requests;
     std::vector<bool> moveTaskToBack;  // the argument of each call
+    std::string clipboard;             // the last text the game copied, "" before any
 };
 
 }  // namespace mirabu::platform

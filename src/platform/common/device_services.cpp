@@ -2,6 +2,8 @@
 
 #include <cctype>
 #include <chrono>
+#include <cstdlib>
+#include <ctime>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -42,6 +44,23 @@ std::int64_t DeviceServices::SystemClockMillis() {
 }
 
 std::int64_t DeviceServices::utcNowMillis() const { return clock_ ? clock_() : SystemClockMillis(); }
+
+host::LocalDate DeviceServices::DateAt(std::int64_t utcMillis, DateZone zone) {
+    // Whole seconds, rounded down also before 1970.
+    const std::int64_t ms = utcMillis;
+    const std::time_t seconds = std::time_t(ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000));
+    const char* tz = std::getenv("TZ");
+    // localtime_r follows TZ when it is set; unset, it would read the machine's zone, which a
+    // repeatable run must not see.
+    const bool local = zone == DateZone::System || (tz && *tz);
+    std::tm parts{};
+    if (local) tzset();  // localtime_r need not see a TZ changed since the last call
+    if (!(local ? localtime_r(&seconds, &parts) : gmtime_r(&seconds, &parts))) return {};
+    return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
+            parts.tm_hour * 3600 + parts.tm_min * 60 + parts.tm_sec};
+}
+
+host::LocalDate DeviceServices::localDate() const { return DateAt(utcNowMillis(), settings_.dateZone); }
 
 bool DeviceServices::openUrl(const std::string& url) {
     opened_.push_back(url);

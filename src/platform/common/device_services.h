@@ -20,10 +20,17 @@ class Log;
 
 namespace mirabu::platform {
 
+// Which zone the local date is taken in.
+enum class DateZone {
+    System,   // the machine's own zone (a window or a page the player looks at)
+    TzOrUtc,  // the zone named by TZ when it is set, else UTC: a run that repeats anywhere
+};
+
 struct DeviceSettings {
     host::Platform platform = host::Platform::Desktop;
     std::string applicationId = "com.mirabu.wordpics";
     std::optional<std::uint32_t> seed;  // none: drawn from std::random_device
+    DateZone dateZone = DateZone::System;
 };
 
 class DeviceServices : public host::Device {
@@ -45,6 +52,7 @@ public:
     float randomValue() override;
     int randomRange(int minInclusive, int maxExclusive) override;
     std::int64_t utcNowMillis() const override;
+    host::LocalDate localDate() const override;
     // Without an opener a link counts as taken (it is only kept in the list).
     bool openUrl(const std::string& url) override;
 
@@ -52,6 +60,8 @@ public:
     const std::vector<std::string>& openedUrls() const { return opened_; }
 
     static std::int64_t SystemClockMillis();
+    // The date of `utcMillis` in the given zone.
+    static host::LocalDate DateAt(std::int64_t utcMillis, DateZone zone);
 
 private:
     DeviceSettings settings_;

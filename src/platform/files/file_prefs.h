@@ -38,8 +38,10 @@ public:
     // Loads `dataDir`/fileName. A missing file gives an empty store (the first start). A
     // file that is not a readable store (damaged text, cut short, not a regular file, too
     // large) is renamed aside (".corrupt-<epoch ms>" appended) with a log line; the store
-    // then holds what the backup holds, with every key that could still be read from the
-    // damaged file over it, and is written back at once; recovery() tells how that went.
+    // then holds the backup as it is (the last complete save; the log line says what the
+    // damaged file still held), or, when the backup is missing or damaged too, every key
+    // that could still be read from either, the damaged file's over the backup's. It is
+    // written back at once; recovery() tells how that went.
     // `log` is borrowed and may be null.
     explicit FilePrefs(std::string dataDir, host::Log* log = nullptr, PrefsSettings settings = {});
 

@@ -437,6 +437,9 @@ bool Driver::start(std::string_view rawLine, int lineNumber) {
         for (bool nonRoot : host_.captures().moveTaskToBack) list.push_back({{"moveTaskToBack", nonRoot}});
         host_.captures().moveTaskToBack.clear();
         reply(Dump(Json{{"activity", std::move(list)}}));
+    } else if (verb == "clipboard") {
+        if (!args.empty()) return fail("takes nothing");
+        reply(Dump(Json{{"clipboard", host_.captures().clipboard}}));
     } else if (verb == "screenshot") {
         if (rest.empty()) return fail("needs a .png file");
         const std::string file(rest);

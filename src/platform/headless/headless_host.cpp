@@ -7,23 +7,25 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/game_config.h"
+#include "core/game_run.h"
+#include "core/global_state.h"
 #include "host/activity.h"
 #include "host/audio.h"
 #include "platform/common/ad_simulation.h"
 #include "platform/common/capture_outputs.h"
+#include "platform/common/captured_clipboard.h"
 #include "platform/common/debug_log.h"
 #include "platform/common/device_services.h"
 #include "platform/curl/curl_http.h"
 #include "platform/files/analytics_log.h"
 #include "platform/files/data_dir.h"
 #include "platform/files/file_prefs.h"
+#include "platform/files/folder_lock.h"
 #include "platform/files/forwarding_prefs.h"
 #include "platform/headless/demo.h"
 #include "platform/render/picture_share.h"
 #include "platform/render/renderer.h"
-#include "shell/game_config.h"
-#include "shell/game_run.h"
-#include "shell/global_state.h"
 
 namespace mirabu::platform {
 namespace fs = std::filesystem;
@@ -91,16 +93,17 @@ struct HeadlessHost::Session {
           device(DeviceSettings{owner.options_.platform,
                                 owner.options_.applicationId.empty() ? DeviceSettings{}.applicationId
                                                                     : owner.options_.applicationId,
-                                owner.options_.seed.value_or(1)}),
+                                owner.options_.seed.value_or(1), DateZone::TzOrUtc}),
           analytics(owner.dataDir_, &log, AnalyticsSettings{true, false}),
           ads(AdSettings::Parse(owner.options_.ads).value_or(AdSettings{}), &log),
-          share(owner.dataDir_) {
+          share(owner.dataDir_),
+          clipboard(owner.captures_.clipboard) {
         device.setScreenSize([&owner] { return std::pair{owner.width_, owner.height_}; });
         device.setClock([&owner] { return owner.utcNowMillis(); });
         // Links are only recorded: a headless run opens nothing.
         CaptureOutputs(owner.captures_, device, analytics, ads, http, [](const std::string&) { return true; });
         engine = std::make_unique<engine::Engine>(
-            engine::Backends{prefs, http, audio, input, device, activity, analytics, ads, ads, log, &share},
+            engine::Backends{prefs, http, audio, input, device, activity, analytics, ads, ads, log, &share, nullptr, &clipboard},
             owner.contentRoot_, HeadlessBehaviours());
         ads.attachScene(&engine->scene(), &device);
     }
@@ -124,6 +127,7 @@ struct HeadlessHost::Session {
     AnalyticsLog analytics;
     AdSimulation ads;
     render::PictureShare share;  // shares/ in the data folder
+    CapturedClipboard clipboard;  // kept for the driver only
     std::unique_ptr<engine::Engine> engine;
     std::unique_ptr<render::SoftwareTarget> screenshots;  // made on the first screenshot
     std::unique_ptr<GameRun> run;
@@ -137,16 +141,29 @@ HeadlessHost::HeadlessHost(HostOptions options) : options_(std::move(options)) {
     clockStart_ = options_.clockStartMillis.value_or(kDefaultClockStartMillis);
     if (options_.contentRoot.empty()) throw std::runtime_error("no content folder");
     if (options_.dataDir.empty()) {
-        tempDataDir_ = MakeTempDir("mirabu-data-");
+        // Its own lock is the data folder's.
+        tempDataDir_ = MakeTempDir("mirabu-data-", dataLock_);
         dataDir_ = tempDataDir_;
     } else {
         dataDir_ = options_.dataDir;
         if (!EnsureDir(dataDir_)) throw std::runtime_error("cannot create the data folder " + dataDir_);
+        // One game per data folder, or two would save over each other's progress.
+        std::string why;
+        switch (dataLock_.take(dataDir_, &why)) {
+        case FolderLock::Result::Taken: break;
+        case FolderLock::Result::Busy:
+            throw std::runtime_error("the game is already running on the data folder " + dataDir_ +
+                                     "; this run leaves it alone");
+        case FolderLock::Result::Failed:
+            // A file system without locks: play on, as before there were any.
+            captures_.log.push_back("data folder: cannot lock " + dataDir_ + " (" + why + "); playing on without");
+            break;
+        }
     }
     contentRoot_ = options_.contentRoot;
     try {
         if (!options_.levelsFile.empty()) {
-            overlayDir_ = MakeLevelsOverlay(options_.contentRoot, options_.levelsFile);
+            overlayDir_ = MakeLevelsOverlay(options_.contentRoot, options_.levelsFile, overlayLock_);
             contentRoot_ = overlayDir_;
         }
         startSession();

@@ -10,11 +10,14 @@
 #include <stdexcept>
 #include <vector>
 
+#include "core/game_config.h"
+#include "core/game_run.h"
 #include "engine/engine.h"
 #include "host/activity.h"
 #include "host/audio.h"
 #include "platform/common/ad_simulation.h"
 #include "platform/common/capture_outputs.h"
+#include "platform/common/captured_clipboard.h"
 #include "platform/common/debug_log.h"
 #include "platform/common/device_services.h"
 #include "platform/common/input_state.h"
@@ -26,8 +29,6 @@
 #include "platform/web/page_content.h"
 #include "platform/web/web_http.h"
 #include "platform/web/web_prefs.h"
-#include "shell/game_config.h"
-#include "shell/game_run.h"
 
 // The page's side of the host: small functions of the page's JavaScript.
 // clang-format off
@@ -182,7 +183,9 @@ struct WebHost::Game {
           analytics(owner.options_.dataDir, &log, AnalyticsSettings{true, false}),
           ads(AdSettings::Parse(owner.options_.ads).value_or(AdSettings{}), &log),
           // The level pictures lie beside the page and come when a level first shows them.
-          content(owner.options_.contentRoot, "content/", "/late-content.txt", &log) {
+          content(owner.options_.contentRoot, "content/", "/late-content.txt", &log),
+          // Kept for the driver; the page's own clipboard is not reached from here yet.
+          clipboard(owner.captures_.clipboard, [](const std::string&) { return false; }) {
         // A sound fetched after start (see the build's list) plays once it has arrived; one
         // packed into the page is always there.
         audio.setHere([this](std::string_view clip) {
@@ -200,7 +203,7 @@ struct WebHost::Game {
             return true;
         });
         engine = std::make_unique<engine::Engine>(
-            engine::Backends{prefs, http, audio, input, device, activity, analytics, ads, ads, log, &share, &content},
+            engine::Backends{prefs, http, audio, input, device, activity, analytics, ads, ads, log, &share, &content, &clipboard},
             owner.options_.contentRoot, GameRun::Behaviours());
         ads.attachScene(&engine->scene(), &device);
         renderer = std::make_unique<render::Renderer>(sdl, engine->scene().resources());
@@ -227,6 +230,7 @@ struct WebHost::Game {
     AdSimulation ads;
     PageContent content;
     PageShare share;
+    CapturedClipboard clipboard;
     std::unique_ptr<engine::Engine> engine;
     std::unique_ptr<render::Renderer> renderer;
     std::unique_ptr<GameRun> run;

@@ -1,7 +1,7 @@
-#include "shell/dialog_close.h"
+#include "core/dialog_close.h"
 
+#include "core/global_state.h"
 #include "shell/app_director.h"
-#include "shell/global_state.h"
 
 namespace mirabu {
 

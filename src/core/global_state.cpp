@@ -1,4 +1,4 @@
-#include "shell/global_state.h"
+#include "core/global_state.h"
 
 #include <algorithm>
 

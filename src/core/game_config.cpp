@@ -1,4 +1,4 @@
-#include "shell/game_config.h"
+#include "core/game_config.h"
 
 #include <algorithm>
 #include <charconv>

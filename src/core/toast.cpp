@@ -1,11 +1,11 @@
-#include "shell/toast.h"
+#include "core/toast.h"
 
 #include <algorithm>
 
+#include "core/global_state.h"
 #include "host/device.h"
 #include "host/routines.h"
 #include "host/services.h"
-#include "shell/global_state.h"
 
 namespace mirabu {
 

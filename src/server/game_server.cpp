@@ -1,9 +1,9 @@
-#include "player/game_server.h"
+#include "server/game_server.h"
 
 #include <charconv>
 #include <limits>
 
-#include "shell/game_config.h"
+#include "core/game_config.h"
 
 namespace mirabu::server {
 

@@ -11,7 +11,7 @@
 #include "host/http.h"
 #include "host/json.h"
 #include "host/routines.h"
-#include "shell/our_games.h"
+#include "server/our_games.h"
 
 namespace mirabu::server {
 

@@ -1,10 +1,10 @@
-#include "shell/widgets.h"
+#include "core/widgets.h"
 
+#include "core/game_config.h"
 #include "host/device.h"
 #include "host/particles.h"
 #include "host/services.h"
 #include "shell/app_director.h"
-#include "shell/game_config.h"
 
 namespace mirabu {
 

@@ -1,9 +1,9 @@
-#include "shell/our_games.h"
+#include "server/our_games.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "player/game_server.h"
+#include "server/game_server.h"
 
 namespace mirabu {
 

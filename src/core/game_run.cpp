@@ -1,4 +1,4 @@
-#include "shell/game_run.h"
+#include "core/game_run.h"
 
 #include <cstdio>
 #include <cstdlib>

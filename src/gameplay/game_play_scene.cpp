@@ -927,9 +927,12 @@ void GamePlayScene::OnAskFriendsButtonPressed() {
     host::Share& share = host().share;
     const std::vector<std::uint8_t> png = share.renderPng(*card, kShareCardWidth, kShareCardHeight);
     const std::string where = png.empty() ? std::string() : share.handOver(ShareCardFileName(currentLevel), png);
-    if (where.empty()) {
+    if (png.empty()) {
         host().log.line("share: the picture of level " + std::to_string(currentLevel) + " could not be made");
         Links().ShowToast("The picture could not be made");
+    } else if (where.empty()) {
+        host().log.line("share: the picture of level " + std::to_string(currentLevel) + " could not be written");
+        Links().ShowToast("The picture could not be saved");
     } else {
         Links().ShowToast("Picture for your friends: " + where);
     }

@@ -33,13 +33,13 @@ if [ ! -d "$content" ]; then echo "web.sh: no content folder at $content" >&2; e
 content="$(cd "$content" && pwd -P)"
 
 # The desktop's packages too: the web libraries are built from the same Debian versions.
-tools/setup.sh emscripten dpkg-dev
+tools/setup.sh emscripten dpkg-dev fonttools
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 MIRABU_WEB_DEPS="$(tools/web/deps.sh | tail -n 1)"
 export MIRABU_WEB_DEPS
 cmake --preset web -B "$build" -DMIRABU_WEB_CONTENT="$content" >/dev/null
 cmake --build "$build"
 if [ "$serve" = 1 ]; then
-    echo "web.sh: serving $build/ at http://127.0.0.1:$port/ (Ctrl-C stops)"
-    exec python3 -m http.server --bind 127.0.0.1 --directory "$build" "$port"
+    # Compressed, with the cache headers of a real host (tools/web/serve.mjs).
+    exec node tools/web/serve.mjs "$build" "$port"
 fi

@@ -437,11 +437,13 @@ void SayAlreadyRunning(const std::string& contentRoot, const std::string& dataDi
         // The edition's configuration is the other game's concern; the built-in name will do.
     }
     std::fprintf(stderr, "mirabu: %s is already running on the data folder %s\n", name.c_str(), dataDir.c_str());
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return;  // no display: the terminal's line is all
+    SdlVideo video;
+    if (!video.ok()) return;  // no display: the terminal's line is all
     const bool ttf = TTF_Init() == 0;
     constexpr int kW = 520, kH = 260, kPad = 28;
-    SDL_Window* window = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kW, kH, 0);
-    SDL_Renderer* r = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+    SdlWindow window(SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kW, kH, 0));
+    SdlRenderer renderer(window ? SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE) : nullptr);
+    SDL_Renderer* r = renderer.get();
     TTF_Font* title = ttf ? TTF_OpenFont((contentRoot + "/fonts/Comfortaa-Bold.ttf").c_str(), 22) : nullptr;
     TTF_Font* body = ttf ? TTF_OpenFont((contentRoot + "/fonts/Comfortaa-Regular.ttf").c_str(), 15) : nullptr;
     const SDL_Rect ok{kW - kPad - 110, kH - kPad - 44, 110, 44};
@@ -497,10 +499,9 @@ void SayAlreadyRunning(const std::string& contentRoot, const std::string& dataDi
     }
     if (body) TTF_CloseFont(body);
     if (title) TTF_CloseFont(title);
-    if (r) SDL_DestroyRenderer(r);
-    if (window) SDL_DestroyWindow(window);
+    renderer.reset();
+    window.reset();
     if (ttf) TTF_Quit();
-    SDL_Quit();
 }
 
 int RunDesktop(const HostOptions& options) {

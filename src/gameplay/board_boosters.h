@@ -2,15 +2,13 @@
 // letters, and what the boosters dialog may still offer. Pure functions over the model.
 #pragma once
 
-#include <limits>
-
 #include "gameplay/board_model.h"
 
 namespace mirabu {
 
-// A skip's reveal mask: every slot of the answer, however long. Bits 0 to 30 all set, the
-// value the player record also uses for "31 or more letters revealed".
-constexpr int kRevealEverySlot = std::numeric_limits<int>::max();
+// A skip's reveal mask: every slot of the answer. The level rule keeps answers to at most
+// 13 letters, so the low sixteen bits cover them all.
+constexpr int kRevealEverySlot = 65535;
 
 // Rebuilds the board from the help kept for the level: every slot and tile back to the
 // start; slot i revealed for bit i of `revealMask` (every slot for kRevealEverySlot), each

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <limits>
 #include <stdexcept>
 
 #include "analytics/events.h"
@@ -835,9 +834,12 @@ void GamePlayScene::OnAskFriendsButtonPressed() {
     host::Share& share = host().share;
     const std::vector<std::uint8_t> png = share.renderPng(*card, kShareCardWidth, kShareCardHeight);
     const std::string where = png.empty() ? std::string() : share.handOver(ShareCardFileName(currentLevel), png);
-    if (where.empty()) {
+    if (png.empty()) {
         host().log.line("share: the picture of level " + std::to_string(currentLevel) + " could not be made");
         Links().ShowToast("The picture could not be made");
+    } else if (where.empty()) {
+        host().log.line("share: the picture of level " + std::to_string(currentLevel) + " could not be written");
+        Links().ShowToast("The picture could not be saved");
     } else {
         Links().ShowToast("Picture for your friends: " + where);
     }
@@ -1047,7 +1049,8 @@ void GamePlayScene::UpdateFreeCoinsLabel() {
     Player* player = Player::Instance();
     host::Text* label = FirstText(*freeCoinsButton);
     if (!player || !label) return;
-    const std::int64_t d = player->freeGoldRegenCounter() - Player::NowMillis(host().device);
+    player->RefreshFreeCoinClock();
+    const std::int64_t d = player->FreeCoinsWaitMillis();
     float wantedSize;
     if (d < 0) {
         label->setText(Links().IsThereAnyRewardedAdsReady() ? "Ads -> 60 Coins" : "No Ads available");

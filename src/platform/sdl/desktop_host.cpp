@@ -16,18 +16,15 @@
 #include <stdexcept>
 
 #include "core/game_config.h"
-#include "core/game_run.h"
-#include "engine/engine.h"
 #include "engine/file_resources.h"
 #include "engine/read_file.h"
 #include "host/activity.h"
-#include "platform/common/ad_simulation.h"
 #include "platform/common/captured_clipboard.h"
 #include "platform/common/debug_log.h"
 #include "platform/common/device_services.h"
+#include "platform/common/game_session.h"
 #include "platform/common/input_state.h"
 #include "platform/curl/curl_http.h"
-#include "platform/files/analytics_log.h"
 #include "platform/files/data_dir.h"
 #include "platform/files/file_prefs.h"
 #include "platform/files/folder_lock.h"
@@ -64,6 +61,48 @@ private:
     SDL_Window* window_;  // borrowed
     bool android_;
     host::Log& log_;
+};
+
+// The window's own services: the store in the data folder, HTTP that waits for the first
+// frame, the sound device, the window's move-to-back, links through the system, pictures
+// for friends in shares/ of the data folder, and the system's clipboard.
+struct DesktopServices final : HostServices {
+    DesktopServices(const std::string& dataDir, const std::string& contentRoot, SDL_Window* window, bool android,
+                    host::Log& log)
+        : store(dataDir, &log),
+          curl(DeferredHttp(), &log),
+          sound(contentRoot),
+          windowActivity(window, android, log),
+          opener(&log),
+          pictures(dataDir),
+          copied(lastCopied, [&log](const std::string& text) {
+              if (SDL_SetClipboardText(text.c_str()) == 0) return true;
+              log.line(std::string("desktop: cannot copy to the clipboard: ") + SDL_GetError());
+              return false;
+          }) {}
+    host::Prefs& prefs() override { return store; }
+    host::Http& http() override { return curl; }
+    host::Audio& audio() override { return sound; }
+    host::Activity& activity() override { return windowActivity; }
+    host::Share* share() override { return &pictures; }
+    host::Clipboard* clipboard() override { return &copied; }
+
+    // The requests of the first frame wait until it is on screen; then the transport starts
+    // (libcurl and its TLS chain load on the transfer thread) and sends them in order.
+    static HttpSettings DeferredHttp() {
+        HttpSettings s;
+        s.deferTransport = true;
+        return s;
+    }
+
+    FilePrefs store;
+    CurlHttp curl;
+    SdlAudio sound;
+    WindowActivity windowActivity;
+    DesktopUrlOpener opener;
+    render::PictureShare pictures;
+    std::string lastCopied;
+    CapturedClipboard copied;
 };
 
 std::optional<host::Key> keyNamed(const std::string& n) {
@@ -459,60 +498,28 @@ int RunDesktop(const HostOptions& options) {
     };
 
     const bool android = options.platform == host::Platform::Android;
-
-    // The shared services, as the headless host composes them, with the real clock.
-    FilePrefs prefs(dataDir, &log);
-    // The requests of the first frame wait until it is on screen; then the transport starts
-    // (libcurl and its TLS chain load on the transfer thread) and sends them in order.
-    HttpSettings httpSettings;
-    httpSettings.deferTransport = true;
-    CurlHttp http(httpSettings, &log);
-    SdlAudio audio(contentRoot);
-    InputState input;
-    DeviceSettings deviceSettings;
-    deviceSettings.platform = options.platform;
-    if (!options.applicationId.empty()) deviceSettings.applicationId = options.applicationId;
-    if (options.seed) deviceSettings.seed = options.seed;
-    DeviceServices device(deviceSettings);
-    device.setScreenSize([&] { return std::pair{pixelW, pixelH}; });
-    device.setClock(&DeviceServices::SystemClockMillis);
-    DesktopUrlOpener opener(&log);
-    device.setUrlOpener([&](const std::string& url) { return opener.open(url); });
-    AnalyticsLog analytics(dataDir, &log);
+    SessionSettings settings = SessionSettingsOf(options, contentRoot, dataDir);
     std::string adError;
     auto adSettings = AdSettings::Parse(options.ads, &adError);
-    if (!adSettings) {
-        log.line("desktop: ad settings: " + adError);
-        adSettings = AdSettings{};
-    }
-    AdSimulation ads(*adSettings, &log);
-    WindowActivity activity(window, android, log);
-    render::PictureShare share(dataDir);  // pictures for friends go to shares/ in the data folder
-    std::string lastCopied;
-    CapturedClipboard clipboard(lastCopied, [&log](const std::string& text) {
-        if (SDL_SetClipboardText(text.c_str()) == 0) return true;
-        log.line(std::string("desktop: cannot copy to the clipboard: ") + SDL_GetError());
-        return false;
-    });
+    if (!adSettings) log.line("desktop: ad settings: " + adError);
+    settings.ads = adSettings.value_or(AdSettings{});
+    DesktopServices* services = nullptr;  // borrowed from the session
 
     int rc = 0;
     try {
-        engine::Engine engine(engine::Backends{prefs, http, audio, input, device, activity, analytics, ads, ads, log, &share, nullptr, &clipboard},
-                              contentRoot, GameRun::Behaviours());
-        ads.attachScene(&engine.scene(), &device);
-        // The edition's config.json, then the command line over it.
-        GameConfig::Load(engine.scene().resources());
-        if (!options.server.empty()) {
-            GameConfig::SetGameServerBaseUrl(options.server);
-            GameConfig::ContentBaseUrl = options.server;
-        }
+        GameSession session(std::move(settings), log, [&](GameSession& s) {
+            auto made = std::make_unique<DesktopServices>(dataDir, contentRoot, window, android, log);
+            services = made.get();
+            // The shared services, as the headless host has them, with the real clock.
+            s.device().setScreenSize([&] { return std::pair{pixelW, pixelH}; });
+            s.device().setClock(&DeviceServices::SystemClockMillis);
+            s.device().setUrlOpener([&opener = made->opener](const std::string& url) { return opener.open(url); });
+            return made;
+        });
+        InputState& input = session.input();
         SDL_SetWindowTitle(window, GameConfig::GameName.c_str());
-        render::Renderer renderer(sdl, engine.scene().resources());
+        render::Renderer renderer(sdl, session.scene().resources());
         renderer.setSkipUnchanged(true);  // an idle screen is not redrawn
-        auto run = std::make_unique<GameRun>(engine.scene());
-        // --scene shows one template alone in the window, for looking at it.
-        if (options.scene.empty()) run->Start();
-        else engine.scene().instantiate(options.scene, engine.scene().root());
 
         std::map<SDL_FingerID, int> fingers;  // finger id → pointer index of the frame loop
         std::vector<engine::PointerEvent> pointers;
@@ -604,10 +611,9 @@ int RunDesktop(const HostOptions& options) {
                 if (out.resizeW > 0) SDL_SetWindowSize(window, out.resizeW, out.resizeH);
             }
 
-            engine.frame(dt, pointers);
-            ads.update(dt);
+            session.frame(dt, pointers);
             if (!screenshot.empty()) renderer.invalidate();  // read back from a whole frame
-            renderer.draw(engine.scene().root(), pixelW, pixelH);
+            renderer.draw(session.scene().root(), pixelW, pixelH);
             const bool drawn = !renderer.stats().unchanged;
             if (!screenshot.empty()) {
                 std::string error;
@@ -615,7 +621,7 @@ int RunDesktop(const HostOptions& options) {
                 else log.line("desktop: screenshot failed: " + error);
             }
             if (drawn) SDL_RenderPresent(sdl);
-            audio.update();  // opens the sound device once its library has loaded
+            services->sound.update();  // opens the sound device once its library has loaded
             if (!vsync || !drawn) {
                 const long long spare = frameInterval() - (monotonicNs() - now);
                 if (spare > 1000000) SDL_Delay(Uint32(spare / 1000000));
@@ -625,24 +631,21 @@ int RunDesktop(const HostOptions& options) {
                     std::ofstream(firstFrameFile) << monotonicNs() << "\n" << renderer.stats().cachedBytes << "\n";
                 // The icon is not part of the first frame: set once that frame shows.
                 setWindowIcon(window, contentRoot + "/ui/light-bulb.svg");
-                http.startTransport();
+                services->curl.startTransport();
             }
         }
         SDL_StopTextInput();
-        log.line("desktop: " + std::to_string(frames) + " frames, " + std::to_string(audio.played()) +
-                 " sounds played, audio " + (audio.open() ? "open" : "unavailable"));
-        run.reset();
-        ads.attachScene(nullptr);
-        prefs.flush();
+        log.line("desktop: " + std::to_string(frames) + " frames, " + std::to_string(services->sound.played()) +
+                 " sounds played, audio " + (services->sound.open() ? "open" : "unavailable"));
+        session.endRun();
+        services->store.flush();
     } catch (const GameConfigError& e) {
         // The edition cannot start: say so where the person who made it looks.
         std::fprintf(stderr, "mirabu: %s\n", e.what());
         log.line(std::string("desktop: ") + e.what());
-        ads.attachScene(nullptr);
         rc = 2;
     } catch (const std::exception& e) {
         log.line(std::string("desktop: the game stopped: ") + e.what());
-        ads.attachScene(nullptr);
         rc = 1;
     }
     SDL_DestroyRenderer(sdl);

@@ -50,7 +50,7 @@ add_compile_options(-fwasm-exceptions -Wno-unknown-warning-option -Wno-deprecate
 include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/src/platform/web/compat)
 add_link_options(-fwasm-exceptions)
 
-set(web_dirs engine core server shell levels gameplay player boosters ads menus ranking analytics
+set(web_dirs engine core server shell levels gameplay player boosters ads menus ranking analytics daily
     platform/common platform/files platform/render platform/web)
 set(web_srcs "")
 foreach(dir ${web_dirs})

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "core/dialog_close.h"
+#include "core/dialog_links.h"
 #include "core/global_state.h"
 #include "player/player.h"
-#include "shell/app_director.h"
 
 namespace mirabu {
 
@@ -64,7 +64,7 @@ void MoveProgressDialog::OnImportButtonPressed() {
         pending_.reset();
         confirmPanel->setActive(false);
         ShowResult(CodeProblemText(decoded), false);
-        if (AppDirector* director = AppDirector::Instance()) director->PlaySfx("pull-back", 1.0f);
+        if (DialogLinks* director = DialogLinks::Current()) director->PlaySfx("pull-back", 1.0f);
         return;
     }
     pending_ = decoded.progress;
@@ -72,7 +72,7 @@ void MoveProgressDialog::OnImportButtonPressed() {
     ShowResult("", false);
     importCodeInput->textInput()->setFocused(false);
     confirmPanel->setActive(true);
-    if (AppDirector* director = AppDirector::Instance()) director->PlaySfx("place", 1.0f);
+    if (DialogLinks* director = DialogLinks::Current()) director->PlaySfx("place", 1.0f);
 }
 
 void MoveProgressDialog::OnConfirmImportButtonPressed() {
@@ -87,7 +87,7 @@ void MoveProgressDialog::OnConfirmImportButtonPressed() {
     ShowExportCode();
     ShowResult("Done: you are on level " + std::to_string(progress.arcadeLevel) + " with " + CoinsText(progress.gold) + ".",
                true);
-    if (AppDirector* director = AppDirector::Instance()) {
+    if (DialogLinks* director = DialogLinks::Current()) {
         director->PlaySfx("place", 1.0f);
         director->ProgressReplaced();
     }
@@ -98,7 +98,7 @@ void MoveProgressDialog::OnCancelImportButtonPressed() {
     pending_.reset();
     confirmPanel->setActive(false);
     ShowResult("Nothing changed.", true);
-    if (AppDirector* director = AppDirector::Instance()) director->PlaySfx("pull-back", 1.0f);
+    if (DialogLinks* director = DialogLinks::Current()) director->PlaySfx("pull-back", 1.0f);
 }
 
 void MoveProgressDialog::OnCloseButtonPressed() { CloseDialogWith("pull-back"); }

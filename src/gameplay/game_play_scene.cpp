@@ -11,6 +11,7 @@
 #include "core/game_run.h"
 #include "core/global_state.h"
 #include "gameplay/answer_slot.h"
+#include "gameplay/board_layout.h"
 #include "gameplay/board_links.h"
 #include "gameplay/character_button.h"
 #include "gameplay/share_card.h"
@@ -45,16 +46,9 @@ constexpr float kShakeShare = 0.04f;
 constexpr int kButtonsPerRow = 7;
 constexpr float kButtonPitchX = 170.0f;
 constexpr float kButtonPitchY = 180.0f;
-constexpr float kZoom = 2.25f;
-// Side of a picture's frame before scaling; the picture sits inside with a margin. Lying,
-// a frame is as large as the room between the button row above it and the plus sign
-// beside it lets it be, from 460 up to the standing size.
-constexpr float kPictureSidePortrait = 540.0f;
-constexpr float kPictureSideLandscapeMin = 460.0f;
-constexpr float kPictureMargin = 36.0f;
-// A skip's reveal mask: every slot of the answer, however long. Bits 0 to 30 all set, the
-// value the player record also uses for "31 or more letters revealed".
-constexpr int kRevealEverySlot = std::numeric_limits<int>::max();
+// A skip's reveal mask: every slot of the answer. The level rule keeps answers to at most
+// 13 letters, so the low sixteen bits cover them all.
+constexpr int kRevealEverySlot = 65535;
 
 const char* const kLevel2Line = "Is it sandwitch or sandwich?";
 const char* const kPunLine =
@@ -77,17 +71,6 @@ void SetInteractable(host::Node* n, bool on) {
 }
 
 host::Vec3 Uniform(float s) { return {s, s, 1.0f}; }
-
-// Lying, the frames are centred 165 reference pixels (of the height) above the middle and
-// drawn at 0.73 of the height ratio; the button row's centre is 411 above the middle, its
-// tallest button (the hints bulb) 150 across at the smaller ratio; the plus sign between
-// the pictures is 120 across. The frame may grow until 8 pixels short of either.
-float LandscapePictureSide(float wr, float hr, float mr) {
-    constexpr float kDraw = 0.73f, kGap = 8.0f;
-    const float belowRow = (411.0f - 165.0f - 0.5f * 150.0f * mr / hr - kGap) / (0.5f * kDraw);
-    const float besidePlus = (300.0f * wr / hr - 0.5f * 120.0f * kDraw - kGap) / (0.5f * kDraw);
-    return std::clamp(std::min(belowRow, besidePlus), kPictureSideLandscapeMin, kPictureSidePortrait);
-}
 
 // The screen's links to the director, dialog host, top bar and ad broker, installed in the
 // run. A screen always lives in a run; one without is a programming fault.
@@ -917,9 +900,12 @@ void GamePlayScene::OnAskFriendsButtonPressed() {
     host::Share& share = host().share;
     const std::vector<std::uint8_t> png = share.renderPng(*card, kShareCardWidth, kShareCardHeight);
     const std::string where = png.empty() ? std::string() : share.handOver(ShareCardFileName(currentLevel), png);
-    if (where.empty()) {
+    if (png.empty()) {
         host().log.line("share: the picture of level " + std::to_string(currentLevel) + " could not be made");
         Links().ShowToast("The picture could not be made");
+    } else if (where.empty()) {
+        host().log.line("share: the picture of level " + std::to_string(currentLevel) + " could not be written");
+        Links().ShowToast("The picture could not be saved");
     } else {
         Links().ShowToast("Picture for your friends: " + where);
     }
@@ -1147,7 +1133,8 @@ void GamePlayScene::UpdateFreeCoinsLabel() {
     Player* player = Player::Instance();
     host::Text* label = FirstText(*freeCoinsButton);
     if (!player || !label) return;
-    const std::int64_t d = player->freeGoldRegenCounter() - Player::NowMillis(host().device);
+    player->RefreshFreeCoinClock();
+    const std::int64_t d = player->FreeCoinsWaitMillis();
     float wantedSize;
     if (d < 0) {
         label->setText(Links().IsThereAnyRewardedAdsReady() ? "Ads -> 60 Coins" : "No Ads available");
@@ -1186,99 +1173,52 @@ void GamePlayScene::WatchedAdsForFreeCoins() { Links().ClaimFreeCoins(); }
 
 void GamePlayScene::UpdateSize() {
     motion_.FinishAll();  // a new layout puts everything at its place at once
-    const float W = float(host().device.screenWidth());
-    const float H = float(host().device.screenHeight());
-    const float WR = GlobalState::WidthRatio, HR = GlobalState::HeightRatio, MR = GlobalState::MinRatio;
-    const float z1 = zoomMode == 1 ? kZoom : 1.0f;
-    const float z2 = zoomMode == 2 ? kZoom : 1.0f;
+    BoardLayoutInput in;
+    in.width = float(host().device.screenWidth());
+    in.height = float(host().device.screenHeight());
+    in.widthRatio = GlobalState::WidthRatio;
+    in.heightRatio = GlobalState::HeightRatio;
+    in.minRatio = GlobalState::MinRatio;
+    in.vertical = GlobalState::IsVertical;
+    in.zoomMode = zoomMode;
+    in.shuffleButtonHeight = shuffleButton->size().y;
+    in.answerTrayHeight = answerTray->size().y;
+    const BoardLayout layout = LayOutBoard(in);
 
-    background->setSize({W, H});
-    foreground->setSize({W, H});
-    for (host::Node* n : {freeCoinsButton, likeButton, rateButton, shuffleButton, clearButton, shareButton,
-                          askFriendsButton, misspellingText})
-        n->setLocalScale(Uniform(MR));
-    freeCoinsButton->setLocalPosition({W / 2 - 192 * WR, H / 2 - 210 * HR, 0});
-    likeButton->setLocalPosition({192 * WR - W / 2, H / 2 - 210 * HR, 0});
-    rateButton->setLocalPosition(likeButton->localPosition());
-
-    auto spanWidth = [&](host::Node* tray, float s) {
-        tray->setLocalScale(Uniform(s));
-        tray->setSize({W / s, tray->size().y});
+    background->setSize(layout.backgroundSize);
+    foreground->setSize(layout.backgroundSize);
+    auto place = [](host::Node* n, const Placement& p) {
+        n->setLocalScale(Uniform(p.scale));
+        n->setLocalPosition(p.position);
     };
-
-    float s;
-    if (GlobalState::IsVertical) {
-        s = MR;
-        pictureBorder1->setLocalPosition({-300 * WR, 354 * HR, 0});
-        pictureBorder2->setLocalPosition({300 * WR, 354 * HR, 0});
-        wordText1->setLocalPosition({pictureBorder1->localPosition().x, 18 * MR, 0});
-        wordText2->setLocalPosition({pictureBorder2->localPosition().x, 18 * MR, 0});
-        characterTray->setLocalPosition({0, -861 * HR, 0});
-        answerTray->setLocalPosition({0, -538 * HR, 0});
-        revealDialog->setLocalPosition({0, -861 * HR, 0});
-        shuffleButton->setLocalPosition({-525 * WR, -370 * HR, 0});
-        clearButton->setLocalPosition({-386 * WR, -370 * HR, 0});
-        shareButton->setLocalPosition({525 * WR, -370 * HR, 0});
-        // In the row between the pictures' words and the answer, in the gap between the
-        // clear and the hints buttons.
-        askFriendsButton->setLocalPosition({-20 * WR, -370 * HR, 0});
-        misspellingText->setLocalPosition({0, H / 2 - 386 * HR, 0});
-    } else {
-        s = 0.73f * HR;
-        const float topRowY = freeCoinsButton->localPosition().y;
-        pictureBorder1->setLocalPosition({-300 * WR, 786 * HR - H / 2, 0});
-        pictureBorder2->setLocalPosition({300 * WR, 786 * HR - H / 2, 0});
-        wordText1->setLocalPosition({pictureBorder1->localPosition().x, 540 * HR - H / 2, 0});
-        wordText2->setLocalPosition({pictureBorder2->localPosition().x, 540 * HR - H / 2, 0});
-        characterTray->setLocalPosition({0, 243 * s - H / 2, 0});
-        answerTray->setLocalPosition({0, 566 * s - H / 2, 0});
-        revealDialog->setLocalPosition(characterTray->localPosition());
-        shuffleButton->setLocalPosition({465 * WR - W / 2, topRowY, 0});
-        clearButton->setLocalPosition({604 * WR - W / 2, topRowY, 0});
-        shareButton->setLocalPosition({W / 2 - 465 * WR, topRowY, 0});
-        misspellingText->setLocalScale(Uniform(0.65f * MR));
-        misspellingText->setLocalPosition({0, topRowY, 0});
-        // The top row is full: beside picture 1, under the rate button.
-        askFriendsButton->setLocalPosition({220 * WR - W / 2, 786 * HR - H / 2, 0});
+    place(freeCoinsButton, layout.freeCoinsButton);
+    place(likeButton, layout.likeButton);
+    place(rateButton, layout.rateButton);
+    place(shuffleButton, layout.shuffleButton);
+    place(clearButton, layout.clearButton);
+    place(shareButton, layout.shareButton);
+    place(askFriendsButton, layout.askFriendsButton);
+    place(misspellingText, layout.misspellingText);
+    place(pictureBorder1, layout.pictureBorder1);
+    place(pictureBorder2, layout.pictureBorder2);
+    place(plusSymbol, layout.plusSymbol);
+    place(wordText1, layout.wordText1);
+    place(wordText2, layout.wordText2);
+    for (auto [tray, p] : {std::pair{characterTray, layout.characterTray}, std::pair{answerTray, layout.answerTray},
+                           std::pair{revealDialog, layout.revealDialog}}) {
+        place(tray, p);
+        tray->setSize({layout.trayWidth, tray->size().y});
     }
-    const float side = GlobalState::IsVertical ? kPictureSidePortrait : LandscapePictureSide(WR, HR, MR);
-    for (host::Node* border : {pictureBorder1, pictureBorder2}) {
-        border->setSize({side, side});
-        host::Node* picture = border == pictureBorder1 ? picture1 : picture2;
-        picture->setSize({side - kPictureMargin, side - kPictureMargin});
+    for (auto [border, picture] : {std::pair{pictureBorder1, picture1}, std::pair{pictureBorder2, picture2}}) {
+        border->setSize({layout.pictureSide, layout.pictureSide});
+        picture->setSize({layout.pictureInnerSide, layout.pictureInnerSide});
     }
-    pictureBorder1->setLocalScale(Uniform(s * z1));
-    pictureBorder2->setLocalScale(Uniform(s * z2));
-    plusSymbol->setLocalScale(Uniform(s));
-    plusSymbol->setLocalPosition({0, pictureBorder1->localPosition().y, 0});
-    wordText1->setLocalScale(Uniform(s));
-    wordText2->setLocalScale(Uniform(s));
-    spanWidth(characterTray, s);
-    spanWidth(answerTray, s);
-    spanWidth(revealDialog, s);
-    unplayablePanel->setLocalPosition(characterTray->localPosition());
-    unplayablePanel->setLocalScale(Uniform(s));
-    endGameElement->setLocalScale(Uniform(s));
-
-    // The first-run help sits in the room under the pictures: above the button row when
-    // standing, above the answer row when lying.
-    {
-        const float pictureBottom = pictureBorder1->localPosition().y - 0.5f * side * s;
-        const float below = GlobalState::IsVertical ? shuffleButton->localPosition().y + 0.5f * shuffleButton->size().y * MR
-                                                    : answerTray->localPosition().y + 0.5f * answerTray->size().y * s;
-        firstRunHelp->setLocalScale(Uniform(GlobalState::IsVertical ? MR : s));
-        firstRunHelp->setActive(firstRunHelpWanted_ && zoomMode == 0);  // never over an enlarged picture
-        firstRunHelp->setLocalPosition({0, 0.5f * (pictureBottom + below), 0});
-    }
-
-    host::Node* zoomed = zoomMode == 1 ? pictureBorder1 : zoomMode == 2 ? pictureBorder2 : nullptr;
-    if (zoomed) {
-        host::Vec3 p = zoomed->localPosition();
-        p.x = 0;
-        if (!GlobalState::IsVertical) p.y -= 150 * HR;
-        zoomed->setLocalPosition(p);
-        zoomed->moveToLast();
-    }
+    place(unplayablePanel, layout.unplayablePanel);
+    endGameElement->setLocalScale(Uniform(layout.endGameElementScale));
+    place(firstRunHelp, layout.firstRunHelp);
+    firstRunHelp->setActive(firstRunHelpWanted_ && zoomMode == 0);  // never over an enlarged picture
+    if (layout.drawnOnTop == 1) pictureBorder1->moveToLast();
+    if (layout.drawnOnTop == 2) pictureBorder2->moveToLast();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -59,11 +59,16 @@ void MoveProgressDialog::OnImportButtonPressed() {
     const Player* player = Player::Instance();
     if (!player) return;
     const DecodedProgress decoded = DecodeProgressCode(importCodeInput->textInput()->text());
-    if (!decoded.ok()) {
+    // A sound code may still name levels this game does not have (a code from a game with
+    // a longer level file): taken, it would put an empty board or an unreached level on
+    // screen.
+    const std::string problem =
+        decoded.ok() ? LevelsProblemText(decoded.progress, player->LevelCount()) : CodeProblemText(decoded);
+    if (!problem.empty()) {
         // Refused: nothing changes, and an earlier code waiting for a yes is dropped too.
         pending_.reset();
         confirmPanel->setActive(false);
-        ShowResult(CodeProblemText(decoded), false);
+        ShowResult(problem, false);
         if (DialogLinks* director = DialogLinks::Current()) director->PlaySfx("pull-back", 1.0f);
         return;
     }
@@ -81,8 +86,13 @@ void MoveProgressDialog::OnConfirmImportButtonPressed() {
     if (!player) return;
     const PlayerProgress progress = *pending_;
     pending_.reset();
-    player->TakeProgress(progress);
     confirmPanel->setActive(false);
+    // The level file may have been replaced since the code was read.
+    if (const std::string problem = LevelsProblemText(progress, player->LevelCount()); !problem.empty()) {
+        ShowResult(problem, false);
+        return;
+    }
+    player->TakeProgress(progress);
     importCodeInput->textInput()->setText("");
     ShowExportCode();
     ShowResult("Done: you are on level " + std::to_string(progress.arcadeLevel) + " with " + CoinsText(progress.gold) + ".",

@@ -25,11 +25,16 @@ struct PlayerSlot {
     Player* player = nullptr;  // borrowed: the record lives on a node of the game scene
 };
 
-// What a board can hold (the level rule): five remove-letters uses, three letters each,
-// empty the fullest tray; a reveal mask has one bit per answer slot.
-constexpr std::int32_t kMaxBombCount = (kMaxTiles + 2) / 3;
+// What a synced record may carry: five remove-letters uses (three letters each empty a
+// tray of the usual fourteen); a reveal mask has one bit per answer slot.
+constexpr std::int32_t kMaxBombCount = 5;
 constexpr std::int32_t kMaxRevealMask = (1 << kMaxAnswerLetters) - 1;
 constexpr std::int32_t kMaxSubLevel = 3;  // bit 0: word under picture 1, bit 1: under picture 2
+
+// now + ms (ms >= 0), held at the latest time instead of wrapping.
+std::int64_t LaterBy(std::int64_t now, std::int64_t ms) {
+    return now > std::numeric_limits<std::int64_t>::max() - ms ? std::numeric_limits<std::int64_t>::max() : now + ms;
+}
 
 // Old-style count of revealed letters -> bits of the first n slots revealed.
 std::int32_t RevealCountToBits(std::int32_t n) {
@@ -121,13 +126,15 @@ void Player::Setup(host::Services& services, RoutineStarter startRoutine) {
     // 4. Gold top-up, once.
     if (prefs.getString("gold800") != "received") {
         prefs.setString("gold800", "received");
-        _gold = prefs.getInt("gold") + kGoldTopUp;
+        _gold = prefs.getInt("gold");
+        AddGold(kGoldTopUp);
         prefs.setInt("gold", _gold);
         prefs.flush();
     }
 
     // 5. Load, 6. tell.
     Load();
+    RefreshFreeCoinClock();
     UpdateGoldToListeners();
 }
 
@@ -223,7 +230,7 @@ std::int32_t* Player::RevealCountOf(GameMode gameMode) {
 
 void Player::AddGold(std::int32_t amount) {
     const std::int64_t sum = std::int64_t(_gold) + std::max<std::int32_t>(amount, 0);
-    _gold = std::int32_t(std::min<std::int64_t>(sum, std::numeric_limits<std::int32_t>::max()));
+    _gold = std::int32_t(std::min<std::int64_t>(sum, kMaxGold));
 }
 
 daily::Record Player::dailyRecord() const {
@@ -254,8 +261,8 @@ daily::WinOutcome Player::wonDaily(int day) {
 
 void Player::wonArcade() {
     if (services_) analytics::SendEvent(services_->analytics, analytics::kPassLevel, [this] { return analytics::PassLevelPayload(*this); });
-    _gold += kArcadeWinReward;
-    _score += 1;
+    AddGold(kArcadeWinReward);
+    if (_score < std::numeric_limits<std::int32_t>::max()) _score += 1;
     _currentArcadeLevel += 1;
     _currentArcadeSubLevel = 0;
     _currentArcadeBombCount = 0;
@@ -396,14 +403,31 @@ void Player::SaveRateMode(std::int32_t inrateMode) {
 }
 
 void Player::ClaimFreeCoins() {
-    _gold += kFreeCoinsReward;
-    _freeGoldRegenCounter = (services_ ? Now() : 0) + kFreeCoinsWaitMs;
+    AddGold(kFreeCoinsReward);
+    _freeGoldRegenCounter = LaterBy(services_ ? Now() : 0, kFreeCoinsWaitMs);
     _adsCounter = std::min(_adsCounter + 1, kAdsCounterCap);
     saveStates();
     UpdateGoldToListeners();
 }
 
-bool Player::IsFreeCoinClaimOffered() const { return services_ && _freeGoldRegenCounter - Now() < 0; }
+bool Player::IsFreeCoinClaimOffered() const { return services_ && _freeGoldRegenCounter < Now(); }
+
+std::int64_t Player::FreeCoinsWaitMillis() const {
+    if (!services_) return -1;
+    const std::int64_t now = Now();
+    if (_freeGoldRegenCounter < now) return -1;
+    // Both sides as unsigned: the true difference is 0 .. 2^64 - 1 and fits.
+    const std::uint64_t ahead = std::uint64_t(_freeGoldRegenCounter) - std::uint64_t(now);
+    return std::int64_t(std::min<std::uint64_t>(ahead, std::uint64_t(kFreeCoinsWaitMs)));
+}
+
+void Player::RefreshFreeCoinClock() {
+    if (!services_) return;
+    const std::int64_t latest = LaterBy(Now(), kFreeCoinsWaitMs);
+    if (_freeGoldRegenCounter <= latest) return;
+    _freeGoldRegenCounter = latest;
+    saveStates();
+}
 
 void Player::AddGoldListener(GoldListener& goldListener) { goldListeners.push_back(&goldListener); }
 
@@ -460,16 +484,18 @@ bool Player::TakeLoginReply(const host::JsonDocument& reply) {
         if (!v) return false;
         values[i] = *v;
     }
-    // So is every value the game would play with: a level that exists (an arcade level one
-    // past the last means every level is done; a random level of -1 means none is chosen
-    // yet), sub-levels, remove counts and reveal masks that a board can hold, and no debt.
-    // Anything else would put an empty board on screen, won at once and paid for.
+    // So is every value the game would play with: an arcade level from 1 (any level past
+    // the last means every level is done), a random level that exists or none chosen yet
+    // (0 or less), sub-levels, remove counts and reveal masks that a board can hold, a
+    // known rate mode, and no debt. Anything else would put an empty board on screen, won
+    // at once and paid for.
     auto within = [](std::int32_t v, std::int32_t lo, std::int32_t hi) { return v >= lo && v <= hi; };
     const std::int32_t levels = std::max<std::int32_t>(0, LevelCount());
-    const bool playable = values[1] >= 0 && within(values[2], 1, levels + 1) && within(values[3], 0, kMaxSubLevel) &&
+    const bool playable = values[1] >= 0 && values[2] >= 1 && within(values[3], 0, kMaxSubLevel) &&
                           within(values[4], 0, kMaxBombCount) && within(values[5], 0, kMaxRevealMask) &&
-                          (values[6] == -1 || within(values[6], 1, levels)) && within(values[7], 0, kMaxSubLevel) &&
-                          within(values[8], 0, kMaxBombCount) && within(values[9], 0, kMaxRevealMask);
+                          (values[6] <= 0 || within(values[6], 1, levels)) && within(values[7], 0, kMaxSubLevel) &&
+                          within(values[8], 0, kMaxBombCount) && within(values[9], 0, kMaxRevealMask) &&
+                          within(values[10], 0, 2);
     if (!playable) return false;
     _playerId = values[0];
     _facebookUid = reply["fbUid"].text();

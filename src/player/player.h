@@ -46,6 +46,7 @@ public:
     static constexpr std::int32_t kAdsCounterCap = 3;
     static constexpr std::int32_t kFirstRunGold = 800;
     static constexpr std::int32_t kGoldTopUp = 400;
+    static constexpr std::int32_t kMaxGold = 2'147'483'647;  // what the 32-bit store can hold
 
     using RoutineStarter = std::function<void(host::Task)>;
 
@@ -121,6 +122,14 @@ public:
     void TakeProgress(const PlayerProgress& progress);
     // Is a free-coin claim offered now (now > freeGoldRegenCounter)?
     bool IsFreeCoinClaimOffered() const;
+    // Milliseconds until the next claim is offered, 0 to kFreeCoinsWaitMs; -1 while one is.
+    // Computed without any difference that could overflow, whatever the clock holds.
+    std::int64_t FreeCoinsWaitMillis() const;
+    // A clock that says the next claim lies more than a minute ahead (the system clock was
+    // put back, or the store holds a time from the future) is set to now + one minute and
+    // saved: no wait is ever longer than the one a claim starts. Runs on load and at each
+    // refresh of the free-coins button.
+    void RefreshFreeCoinClock();
 
     // Gold listeners, borrowed; told in the order of registration.
     void AddGoldListener(GoldListener& goldListener);
@@ -154,6 +163,8 @@ public:
     // The level count that random mode draws from and a login sync is checked against;
     // the level catalogue by default. Tests and tools may supply their own.
     void SetLevelCountSource(std::function<std::int32_t()> source) { levelCount_ = std::move(source); }
+    // The number of levels of the level file in use (from that source).
+    std::int32_t LevelCount() const;
 
     // Epoch milliseconds of the host's UTC clock.
     static std::int64_t NowMillis(const host::Device& device);
@@ -174,8 +185,9 @@ private:
     host::Task WaitForRequestFriendScores();
     host::JsonRef FriendAt(std::int32_t friendIndex) const;
     bool TakeLoginReply(const host::JsonDocument& reply);
-    std::int32_t LevelCount() const;
-    // Adds coins, stopping at the largest balance instead of wrapping.
+    // Adds coins (a reward: amount >= 0), stopping at kMaxGold instead of wrapping. Every
+    // reward goes through here, so no win, claim or top-up can turn a full purse into a
+    // debt. Changes the field only: the caller saves and tells.
     void AddGold(std::int32_t amount);
     std::int32_t* SubLevelOf(GameMode gameMode);
     std::int32_t* BombCountOf(GameMode gameMode);

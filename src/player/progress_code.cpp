@@ -182,4 +182,19 @@ std::string CodeProblemText(const DecodedProgress& decoded) {
     return "";
 }
 
+std::string LevelsProblemText(const PlayerProgress& progress, std::int32_t levelCount) {
+    const std::int32_t n = std::max<std::int32_t>(0, levelCount);
+    const std::string levels = n == 1 ? "1 level" : std::to_string(n) + " levels";
+    if (progress.arcadeLevel < 1 || progress.arcadeLevel - 1 > n)
+        return "This code is for level " + std::to_string(progress.arcadeLevel) + ", but this game has " + levels +
+               ": it cannot be used here.";
+    if (progress.randomLevel > n)
+        return "This code's random level " + std::to_string(progress.randomLevel) + " is not among the " + levels +
+               " of this game: it cannot be used here.";
+    if (progress.randomLevel > progress.arcadeLevel)
+        return "This code's random level " + std::to_string(progress.randomLevel) + " lies past its level " +
+               std::to_string(progress.arcadeLevel) + ": no game writes that.";
+    return "";
+}
+
 }  // namespace mirabu

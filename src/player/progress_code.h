@@ -90,4 +90,10 @@ DecodedProgress DecodeProgressCode(std::string_view typed);
 // A sentence that tells the player why a code was refused.
 std::string CodeProblemText(const DecodedProgress& decoded);
 
+// Whether a code's levels exist in a game of `levelCount` levels: its arcade level is 1 to
+// levelCount + 1 (one past the last: every level done) and its random level is none (0 or
+// less) or 1 to the smaller of levelCount and the arcade level. "" when they do, else the
+// sentence that tells the player why the code cannot be used here.
+std::string LevelsProblemText(const PlayerProgress& progress, std::int32_t levelCount);
+
 }  // namespace mirabu

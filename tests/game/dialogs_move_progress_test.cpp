@@ -115,6 +115,48 @@ TEST(MoveProgressDialog, AGoodCodeAsksFirstThenReplacesAndSavesTheRecordAndTheTo
     EXPECT_EQ(h.fake.prefs.flushCount, flushes);
 }
 
+TEST(MoveProgressDialog, ACodeNamingLevelsThisGameDoesNotHaveIsRefused) {
+    // The shipped level file has 508 levels.
+    struct Case {
+        std::int32_t arcade, random;
+        const char* refusal;  // a part of the text, or "" when the code is taken
+    };
+    const Case cases[] = {
+        {1023, -1, "This code is for level 1023, but this game has 508 levels"},
+        {510, -1, "level 510"},
+        {31, 500, "random level 500 lies past its level 31"},
+        {31, 1023, "random level 1023 is not among the 508 levels"},
+        {509, 509, "random level 509 is not among"},
+        {509, 508, ""},  // every level done, the last one drawn
+        {31, 31, ""},
+        {1, -1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.arcade) + "/" + std::to_string(c.random));
+        DirectorHost h;
+        h.Frames(2);
+        ASSERT_EQ(h.player().LevelCount(), 508);
+        MoveProgressDialog& d = OpenFromSettings(h);
+        PlayerProgress p = Elsewhere();
+        p.arcadeLevel = c.arcade;
+        p.randomLevel = c.random;
+        const auto before = h.fake.prefs.flushed();
+        TypeCode(h, d, EncodeProgressCode(p));
+        h.Tap(*d.importButton);
+        if (*c.refusal) {
+            EXPECT_NE(Text(d.importResultText).find(c.refusal), std::string::npos) << Text(d.importResultText);
+            EXPECT_FALSE(d.confirmPanel->activeSelf());
+            EXPECT_EQ(h.fake.prefs.flushed(), before) << "nothing changes";
+            EXPECT_EQ(h.player().currentArcadeLevel(), 1);
+            continue;
+        }
+        EXPECT_EQ(Text(d.importResultText), "");
+        ASSERT_TRUE(d.confirmPanel->activeSelf());
+        h.Tap(*d.confirmImportButton);
+        EXPECT_EQ(h.player().currentArcadeLevel(), c.arcade);
+    }
+}
+
 TEST(MoveProgressDialog, ButtonsWaitForTheSlideInAndTheCloseButtonCloses) {
     DirectorHost h;
     h.Frames(2);

@@ -95,6 +95,33 @@ TEST(GameplayBoosters, SkipByVideoWithNoVideoReadySolvesAtOnce) {
     EXPECT_EQ(board.player.gold(), 804) << "a skip by video costs nothing";
 }
 
+TEST(GameplayBoosters, BothSkipsSetTheMaskOfSixteenSlots) {
+    // The answer holds at most 13 slots, so the low sixteen bits cover every one of them.
+    for (bool byVideo : {false, true}) {
+        SCOPED_TRACE(byVideo ? "watched video" : "bought");
+        PlayBoard board;
+        board.EnterArcade(7);
+        board.fake().analytics.events.clear();
+        if (byVideo) board.screen->WatchAdsToSkip();
+        else board.screen->ConfirmUsingBooster(kBoosterSkip);
+        board.Frames(2);
+        EXPECT_TRUE(board.screen->won);
+        EXPECT_EQ(board.screen->currentRevealCount, 65535);
+        if (byVideo) continue;
+        const fakes::RecordingAnalytics::Event* used = nullptr;
+        for (const auto& e : board.fake().analytics.events)
+            if (e.name == "useBooster") used = &e;
+        ASSERT_NE(used, nullptr);
+        bool sawReveal = false;
+        for (const auto& [key, value] : used->payload)
+            if (key == "currentReveal") {
+                sawReveal = true;
+                EXPECT_EQ(value, host::AnalyticsValue(65535));
+            }
+        EXPECT_TRUE(sawReveal);
+    }
+}
+
 TEST(GameplayBoosters, HintsDialogOffersAtMostThreeSpareLetters) {
     const std::pair<int, int> cases[] = {{0, 3}, {1, 2}, {2, -1}};  // bombs used, offer
     for (auto [bombs, offer] : cases) {

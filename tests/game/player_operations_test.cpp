@@ -2,6 +2,7 @@
 // stored at once, and when the gold listeners hear of it.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <variant>
 
 #include "fakes.h"
@@ -191,6 +192,56 @@ TEST_F(PlayerOperationsTest, FreeCoinClaimsPayAndRestartTheMinute) {
     EXPECT_EQ(player->adsCounter(), 3);
     EXPECT_EQ(player->gold(), 250);
     EXPECT_EQ(listener.told, (std::vector<std::int32_t>{70, 130, 190, 250}));
+}
+
+TEST_F(PlayerOperationsTest, AClockPutBackNeverMakesTheWaitLongerThanAMinute) {
+    player->ClaimFreeCoins();  // the next claim at kNow + 60,000
+    host.device.nowMillis = kNow - 86'400'000;  // the system clock goes back a day
+    player->RefreshFreeCoinClock();
+    EXPECT_EQ(player->freeGoldRegenCounter(), kNow - 86'400'000 + 60'000);
+    EXPECT_EQ(host.prefs.flushed().at("freeGoldRegenCounter"),
+              fakes::MemoryPrefs::Value(std::to_string(kNow - 86'400'000 + 60'000)));
+    EXPECT_EQ(player->FreeCoinsWaitMillis(), 60'000);
+
+    struct Case {
+        const char* stored;
+        std::int64_t wait;
+    };
+    for (Case c : {Case{"-9223372036854775808", -1}, Case{"9223372036854775807", 60'000},
+                   Case{"1700000030000", 30'000}, Case{"1700000000000", 0}, Case{"1699999999999", -1}}) {
+        host.device.nowMillis = kNow;
+        host.prefs.setString("freeGoldRegenCounter", c.stored);
+        host.prefs.flush();
+        Restore({});
+        EXPECT_EQ(player->FreeCoinsWaitMillis(), c.wait) << c.stored;
+        EXPECT_EQ(player->IsFreeCoinClaimOffered(), c.wait < 0) << c.stored;
+    }
+}
+
+TEST_F(PlayerOperationsTest, EveryRewardStopsAtTheLargestBalanceInsteadOfWrapping) {
+    constexpr std::int32_t kMax = 2'147'483'647;
+    struct Case {
+        const char* what;
+        std::int32_t before;
+        std::function<void(Player&)> reward;
+        std::int32_t after;
+    };
+    const Case cases[] = {
+        {"arcade win at the top", kMax, [](Player& p) { p.wonArcade(); }, kMax},
+        {"arcade win just below", kMax - 3, [](Player& p) { p.wonArcade(); }, kMax},
+        {"arcade win that fits", kMax - 4, [](Player& p) { p.wonArcade(); }, kMax},
+        {"free coins at the top", kMax, [](Player& p) { p.ClaimFreeCoins(); }, kMax},
+        {"free coins just below", kMax - 59, [](Player& p) { p.ClaimFreeCoins(); }, kMax},
+        {"free coins that fit", 5, [](Player& p) { p.ClaimFreeCoins(); }, 65},
+    };
+    for (const Case& c : cases) {
+        Restore({{"gold", c.before}, {"score", kMax}});
+        c.reward(*player);
+        EXPECT_EQ(player->gold(), c.after) << c.what;
+        EXPECT_EQ(host.prefs.flushed().at("gold"), fakes::MemoryPrefs::Value(c.after)) << c.what;
+        EXPECT_EQ(listener.told, std::vector<std::int32_t>{c.after}) << c.what;
+        EXPECT_GE(player->score(), 0) << c.what;
+    }
 }
 
 TEST_F(PlayerOperationsTest, ResetArcadeProgressKeepsCoinsScoreAndRandomMode) {

@@ -62,6 +62,21 @@ TEST_F(PlayerSetupTest, ExistingInstallWithoutTopUpGainsFourHundredOnce) {
     EXPECT_EQ(second.gold(), 750);
 }
 
+TEST_F(PlayerSetupTest, TheTopUpStopsAtTheLargestBalance) {
+    for (std::int32_t stored : {2'147'483'647, 2'147'483'247, 2'147'483'300}) {
+        fakes::FakeHost h;
+        h.prefs.setString("dbMode", "mobile");
+        h.prefs.setInt("gold", stored);
+        h.prefs.setString("hasAdsCounter", "has");
+        h.prefs.setString("revealMode", "selected");
+        host::Services s = h.services();
+        Player p;
+        p.Setup(s);
+        EXPECT_EQ(p.gold(), 2'147'483'647) << stored;
+        EXPECT_EQ(h.prefs.getInt("gold"), 2'147'483'647) << stored;
+    }
+}
+
 TEST_F(PlayerSetupTest, RevealCountsBecomeBitsOfTheFirstSlots) {
     struct Case {
         std::int32_t stored;

@@ -177,8 +177,11 @@ TEST_F(LoginSyncTest, ValuesOutsideWhatTheGameCanPlayAreAFailedSync) {
     };
     const Case cases[] = {
         {"cal", "0", false},     {"cal", "-3", false},  {"cal", "1", true},      {"cal", "201", true},  // 201: all done
-        {"cal", "202", false},   {"crl", "0", false},   {"crl", "-2", false},    {"crl", "-1", true},   // -1: none yet
+        {"cal", "202", true},    {"cal", "2147483647", true},                   // past the last: all done too
+        {"crl", "0", true},      {"crl", "-2", true},   {"crl", "-1", true},     // 0 or less: none chosen yet
+        {"crl", "-2147483648", true},
         {"crl", "200", true},    {"crl", "201", false}, {"casl", "-1", false},   {"casl", "3", true},
+        {"rm", "0", true},       {"rm", "2", true},     {"rm", "3", false},      {"rm", "-1", false},
         {"casl", "4", false},    {"crsl", "4", false},  {"crsl", "-1", false},   {"cabc", "-1", false},
         {"cabc", "5", true},     {"cabc", "6", false},  {"crbc", "-1", false},   {"crbc", "99", false},
         {"carc", "-1", false},   {"carc", "8191", true},  {"carc", "8192", false}, {"crrc", "-5", false},

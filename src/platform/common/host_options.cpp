@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/common/ad_simulation.h"
+#include "platform/files/folder_lock.h"
 
 namespace mirabu::platform {
 namespace {
@@ -158,24 +159,31 @@ std::string ResolveContentRoot(const std::string& given, const std::string& sour
     return {};
 }
 
-std::string MakeTempDir(const std::string& prefix) {
+std::string MakeTempDir(const std::string& prefix, FolderLock& lock) {
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::path base = fs::temp_directory_path(ec);
     if (ec) throw std::runtime_error("no temporary folder: " + ec.message());
-    std::string pattern = (base / (prefix + "XXXXXX")).string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder under " + base.string());
-    return pattern;
+    RemoveUnlockedFolders(base.string(), prefix);
+    // A cleaner of another run may take a name before its lock is ours: then a new one.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        std::string pattern = (base / (prefix + "XXXXXX")).string();
+        if (!::mkdtemp(pattern.data()))
+            throw std::runtime_error("cannot create a temporary folder under " + base.string());
+        if (lock.take(pattern) == FolderLock::Result::Taken && lock.heldAt(pattern)) return pattern;
+        lock.release();
+    }
+    throw std::runtime_error("cannot keep a temporary folder under " + base.string());
 }
 
-std::string MakeLevelsOverlay(const std::string& contentRoot, const std::string& levelsFile) {
+std::string MakeLevelsOverlay(const std::string& contentRoot, const std::string& levelsFile, FolderLock& lock) {
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::path levels = fs::absolute(levelsFile, ec);
     if (ec || !fs::is_regular_file(levels, ec) || !std::ifstream(levels))
         throw std::runtime_error("cannot read the level file " + levelsFile);
     const fs::path real = fs::absolute(contentRoot, ec);
-    const fs::path overlay = MakeTempDir("mirabu-content-");
+    const fs::path overlay = MakeTempDir("mirabu-content-", lock);
     try {
         auto link = [&](const fs::path& target, const fs::path& at) {
             fs::create_symlink(target, at, ec);

@@ -11,6 +11,8 @@
 
 namespace mirabu::platform {
 
+class FolderLock;
+
 // 2024-01-01 00:00:00 UTC: the virtual clock's start when none is given, so that headless
 // runs see the same dates every time.
 constexpr std::int64_t kDefaultClockStartMillis = 1'704'067'200'000;
@@ -52,15 +54,18 @@ std::string HostOptionsUsage();
 std::string ResolveContentRoot(const std::string& given, const std::string& sourceContent,
                                const std::string& executablePath);
 
-// A fresh folder under the system's temporary folder ("PREFIXxxxxxx"); throws
-// std::runtime_error when none can be made.
-std::string MakeTempDir(const std::string& prefix);
+// A fresh folder under the system's temporary folder ("PREFIXxxxxxx"), locked with `lock`
+// for as long as the caller keeps that; throws std::runtime_error when none can be made.
+// Folders of the same prefix that no run holds any more (left by a run that was killed or
+// crashed) are removed first.
+std::string MakeTempDir(const std::string& prefix, FolderLock& lock);
 
 // For --levels: a temporary content folder that is `contentRoot` except for
 // Jsons/levels.json, which is `levelsFile`. Every entry is a symbolic link into the real
 // folder, so nothing is copied. Throws std::runtime_error (naming the file) when the level
-// file cannot be read or the folder cannot be made. The caller removes it with RemoveTree.
-std::string MakeLevelsOverlay(const std::string& contentRoot, const std::string& levelsFile);
+// file cannot be read or the folder cannot be made. The caller keeps `lock` for the run and
+// removes the folder with RemoveTree.
+std::string MakeLevelsOverlay(const std::string& contentRoot, const std::string& levelsFile, FolderLock& lock);
 
 // Removes a folder and what it holds; symbolic links are removed, never followed.
 void RemoveTree(const std::string& path);

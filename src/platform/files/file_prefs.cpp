@@ -5,6 +5,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 
 #include "host/log.h"
 #include "platform/files/data_dir.h"
+#include "platform/files/folder_lock.h"
 
 namespace mirabu::platform {
 
@@ -87,16 +89,39 @@ bool FsyncDir(const std::string& dir) {
 // On failure `failure` says which step refused and why, and the temp file is gone.
 bool ReplaceFile(const std::string& tmpPrefix, const std::string& target, const std::string& text, bool durable,
                  std::string& failure) {
-    std::string tmp = tmpPrefix + "XXXXXX";
-    int fd = mkostemp(tmp.data(), O_CLOEXEC);
-    if (fd < 0) {
-        failure = "creating a temp file: " + Errno();
+    std::string tmp;
+    int fd = -1;
+    // The temp file is locked from its creation to its rename, through a second open file
+    // of its own so that the write's close can still report its error before the rename:
+    // a game starting meanwhile tells by the lock that it is no leftover. A name removed
+    // between creation and lock (by such a start, which had the lock first) is made again.
+    int lockFd = -1;
+    for (int attempt = 0; lockFd < 0 && attempt < 8; ++attempt) {
+        tmp = tmpPrefix + "XXXXXX";
+        fd = mkostemp(tmp.data(), O_CLOEXEC);
+        if (fd < 0) {
+            failure = "creating a temp file: " + Errno();
+            return false;
+        }
+        lockFd = open(tmp.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        struct stat held {}, named {};
+        if (lockFd < 0 || flock(lockFd, LOCK_EX) != 0 || fstat(fd, &held) != 0 || lstat(tmp.c_str(), &named) != 0 ||
+            held.st_ino != named.st_ino || held.st_dev != named.st_dev) {
+            if (lockFd >= 0) close(lockFd);
+            lockFd = -1;
+            close(fd);
+            fd = -1;
+        }
+    }
+    if (lockFd < 0) {
+        failure = "creating a temp file: it kept being removed";
         return false;
     }
     auto fail = [&](const char* step) {
         failure = std::string(step) + ": " + Errno();
         if (fd >= 0) close(fd);
         unlink(tmp.c_str());
+        close(lockFd);
         return false;
     };
     if (!WriteAll(fd, text)) return fail("write");
@@ -105,6 +130,7 @@ bool ReplaceFile(const std::string& tmpPrefix, const std::string& target, const 
     fd = -1;
     if (rc != 0) return fail("close");
     if (rename(tmp.c_str(), target.c_str()) != 0) return fail("rename");
+    close(lockFd);
     return true;
 }
 
@@ -130,14 +156,8 @@ void FilePrefs::logLine(const std::string& message) const {
 
 void FilePrefs::load() {
     // Temp files of flushes that a crash interrupted: never the store itself, just litter.
-    const std::string tmpPrefix = settings_.fileName + ".tmp-";
-    if (DIR* d = opendir(dir_.c_str())) {
-        while (dirent* e = readdir(d)) {
-            if (std::strncmp(e->d_name, tmpPrefix.c_str(), tmpPrefix.size()) == 0)
-                unlink((dir_ + "/" + e->d_name).c_str());
-        }
-        closedir(d);
-    }
+    // One that its writer still holds locked is a save in progress and stays.
+    RemoveUnlockedFiles(dir_, settings_.fileName + ".tmp-");
 
     std::string text, error;
     StoreValues salvaged;

@@ -15,6 +15,7 @@
 #include "platform/common/captures.h"
 #include "platform/common/host_options.h"
 #include "platform/common/input_state.h"
+#include "platform/files/folder_lock.h"
 #include "platform/headless/driver.h"
 
 namespace mirabu::platform {
@@ -79,6 +80,8 @@ private:
     std::string tempDataDir_;     // owned temporary data folder, removed at the end; may be empty
     std::string contentRoot_;     // the content folder, or the overlay that swaps the level file
     std::string overlayDir_;      // owned overlay folder, removed at the end; may be empty
+    FolderLock dataLock_;         // the data folder's, for the whole run, restarts included
+    FolderLock overlayLock_;      // the overlay folder's
     int width_ = kDefaultHeadlessWidth;
     int height_ = kDefaultHeadlessHeight;
     std::int64_t clockStart_ = kDefaultClockStartMillis;

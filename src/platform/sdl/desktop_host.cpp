@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_ttf.h>
 #include <time.h>
 
 #include <algorithm>
@@ -15,19 +16,18 @@
 #include <stdexcept>
 
 #include "core/game_config.h"
-#include "core/game_run.h"
-#include "engine/engine.h"
+#include "engine/file_resources.h"
 #include "engine/read_file.h"
 #include "host/activity.h"
-#include "platform/common/ad_simulation.h"
 #include "platform/common/captured_clipboard.h"
 #include "platform/common/debug_log.h"
 #include "platform/common/device_services.h"
+#include "platform/common/game_session.h"
 #include "platform/common/input_state.h"
 #include "platform/curl/curl_http.h"
-#include "platform/files/analytics_log.h"
 #include "platform/files/data_dir.h"
 #include "platform/files/file_prefs.h"
+#include "platform/files/folder_lock.h"
 #include "platform/render/picture_share.h"
 #include "platform/render/renderer.h"
 #include "platform/sdl/sdl_audio.h"
@@ -61,6 +61,48 @@ private:
     SDL_Window* window_;  // borrowed
     bool android_;
     host::Log& log_;
+};
+
+// The window's own services: the store in the data folder, HTTP that waits for the first
+// frame, the sound device, the window's move-to-back, links through the system, pictures
+// for friends in shares/ of the data folder, and the system's clipboard.
+struct DesktopServices final : HostServices {
+    DesktopServices(const std::string& dataDir, const std::string& contentRoot, SDL_Window* window, bool android,
+                    host::Log& log)
+        : store(dataDir, &log),
+          curl(DeferredHttp(), &log),
+          sound(contentRoot),
+          windowActivity(window, android, log),
+          opener(&log),
+          pictures(dataDir),
+          copied(lastCopied, [&log](const std::string& text) {
+              if (SDL_SetClipboardText(text.c_str()) == 0) return true;
+              log.line(std::string("desktop: cannot copy to the clipboard: ") + SDL_GetError());
+              return false;
+          }) {}
+    host::Prefs& prefs() override { return store; }
+    host::Http& http() override { return curl; }
+    host::Audio& audio() override { return sound; }
+    host::Activity& activity() override { return windowActivity; }
+    host::Share* share() override { return &pictures; }
+    host::Clipboard* clipboard() override { return &copied; }
+
+    // The requests of the first frame wait until it is on screen; then the transport starts
+    // (libcurl and its TLS chain load on the transfer thread) and sends them in order.
+    static HttpSettings DeferredHttp() {
+        HttpSettings s;
+        s.deferTransport = true;
+        return s;
+    }
+
+    FilePrefs store;
+    CurlHttp curl;
+    SdlAudio sound;
+    WindowActivity windowActivity;
+    DesktopUrlOpener opener;
+    render::PictureShare pictures;
+    std::string lastCopied;
+    CapturedClipboard copied;
 };
 
 std::optional<host::Key> keyNamed(const std::string& n) {
@@ -272,9 +314,103 @@ bool DesktopScript::Parse(const std::string& text, DesktopScript& out, std::stri
     return true;
 }
 
+// Tells the player, in a small window of the edition's name, that another game holds the
+// data folder, and ends when the player has read it (OK, Enter, Escape, or closing it).
+// Drawn with the game's own font, so that it needs nothing of the system but a display.
+// A desktop script may look at it: its `wait`, `screenshot` and `quit` are followed.
+void SayAlreadyRunning(const std::string& contentRoot, const std::string& dataDir, const DesktopScript* script) {
+    std::string name = GameConfig::GameName;
+    try {
+        engine::FileResources resources(contentRoot);
+        GameConfig::Load(resources);
+        name = GameConfig::GameName;
+    } catch (const std::exception&) {
+        // The edition's configuration is the other game's concern; the built-in name will do.
+    }
+    std::fprintf(stderr, "mirabu: %s is already running on the data folder %s\n", name.c_str(), dataDir.c_str());
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return;  // no display: the terminal's line is all
+    const bool ttf = TTF_Init() == 0;
+    constexpr int kW = 520, kH = 260, kPad = 28;
+    SDL_Window* window = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kW, kH, 0);
+    SDL_Renderer* r = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+    TTF_Font* title = ttf ? TTF_OpenFont((contentRoot + "/fonts/Comfortaa-Bold.ttf").c_str(), 22) : nullptr;
+    TTF_Font* body = ttf ? TTF_OpenFont((contentRoot + "/fonts/Comfortaa-Regular.ttf").c_str(), 15) : nullptr;
+    const SDL_Rect ok{kW - kPad - 110, kH - kPad - 44, 110, 44};
+    auto text = [&](TTF_Font* font, const std::string& t, int x, int y, SDL_Color c, int wrap) {
+        if (!font) return 0;
+        SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, t.c_str(), c, Uint32(wrap));
+        if (!s) return 0;
+        const int h = s->h;
+        if (SDL_Texture* tex = SDL_CreateTextureFromSurface(r, s)) {
+            const SDL_Rect at{x < 0 ? ok.x + (ok.w - s->w) / 2 : x, y < 0 ? ok.y + (ok.h - s->h) / 2 : y, s->w, s->h};
+            SDL_RenderCopy(r, tex, nullptr, &at);
+            SDL_DestroyTexture(tex);
+        }
+        SDL_FreeSurface(s);
+        return h;
+    };
+    auto draw = [&] {
+        SDL_SetRenderDrawColor(r, 0xFF, 0xF6, 0xE5, 0xFF);  // the menu's cream
+        SDL_RenderClear(r);
+        int y = kPad;
+        y += text(title, name + " is already running", kPad, y, {0x5A, 0x3A, 0x1E, 0xFF}, kW - 2 * kPad) + 12;
+        text(body,
+             "It is open on this data folder:\n" + dataDir +
+                 "\n\nClose it first, or start with --data-dir and another folder.",
+             kPad, y, {0x5A, 0x3A, 0x1E, 0xFF}, kW - 2 * kPad);
+        SDL_SetRenderDrawColor(r, 0xF2, 0x8C, 0x28, 0xFF);  // the play button's orange
+        SDL_RenderFillRect(r, &ok);
+        text(title, "OK", -1, -1, {0xFF, 0xFF, 0xFF, 0xFF}, ok.w);
+        SDL_RenderPresent(r);
+    };
+    std::size_t next = 0;
+    Uint64 waitUntil = 0;
+    for (bool open = r != nullptr; open;) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) open = false;
+            if (e.type == SDL_KEYDOWN && (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER ||
+                                          e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_SPACE))
+                open = false;
+            if (e.type == SDL_MOUSEBUTTONUP) {
+                const SDL_Point at{e.button.x, e.button.y};
+                if (SDL_PointInRect(&at, &ok)) open = false;
+            }
+        }
+        draw();
+        while (open && script && next < script->commands.size() && SDL_GetTicks64() >= waitUntil) {
+            const DesktopScript::Command& c = script->commands[next++];
+            if (c.verb == "wait") waitUntil = SDL_GetTicks64() + Uint64(std::clamp(std::atof(c.args.at(0).c_str()), 0.0, 60.0) * 1000);
+            else if (c.verb == "screenshot") saveWindow(r, c.args.at(0), nullptr);
+            else if (c.verb == "quit") open = false;
+        }
+        SDL_Delay(16);
+    }
+    if (body) TTF_CloseFont(body);
+    if (title) TTF_CloseFont(title);
+    if (r) SDL_DestroyRenderer(r);
+    if (window) SDL_DestroyWindow(window);
+    if (ttf) TTF_Quit();
+    SDL_Quit();
+}
+
 int RunDesktop(const HostOptions& options) {
     const std::string dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
     EnsureDir(dataDir);
+    // One game per data folder, or two would save over each other's progress. Taken before
+    // anything reads or writes the folder; a second game ends without touching it.
+    FolderLock dataLock;
+    std::string lockError;
+    const FolderLock::Result locked = dataLock.take(dataDir, &lockError);
+    if (locked == FolderLock::Result::Busy) {
+        // Nothing of the folder is written, the debug log included: it is the other game's.
+        DesktopScript notice;
+        if (const char* path = std::getenv("MIRABU_DESKTOP_SCRIPT"))
+            if (const auto text = engine::ReadWholeFile(path); !text || !DesktopScript::Parse(*text, notice, nullptr))
+                notice.commands.clear();
+        SayAlreadyRunning(options.contentRoot, dataDir, std::getenv("MIRABU_DESKTOP_SCRIPT") ? &notice : nullptr);
+        return 2;
+    }
     // The terminal stays quiet: the log goes to the data folder, and to stderr only when
     // asked for.
     LogSettings logSettings;
@@ -282,6 +418,8 @@ int RunDesktop(const HostOptions& options) {
     logSettings.filePath = dataDir + "/" + std::string(kDebugLogFileName);
     logSettings.rotateBytes = kDebugLogRotateBytes;
     DebugLog log(logSettings);
+    if (locked == FolderLock::Result::Failed)
+        log.line("desktop: cannot lock the data folder " + dataDir + " (" + lockError + "); playing on without");
 
     std::optional<ScriptRunner> script;
     if (const char* path = std::getenv("MIRABU_DESKTOP_SCRIPT")) {
@@ -300,12 +438,13 @@ int RunDesktop(const HostOptions& options) {
     // the level file, as the headless driver does. Removed when the window closes.
     struct RemovedAtEnd {
         std::string path;
+        FolderLock lock;  // held while the window lives: the folder is not left over
         ~RemovedAtEnd() { RemoveTree(path); }
     } levelsOverlay;
     std::string contentRoot = options.contentRoot;
     if (!options.levelsFile.empty()) {
         try {
-            levelsOverlay.path = MakeLevelsOverlay(options.contentRoot, options.levelsFile);
+            levelsOverlay.path = MakeLevelsOverlay(options.contentRoot, options.levelsFile, levelsOverlay.lock);
         } catch (const std::exception& e) {
             // The game cannot start: said on the terminal too, as for a bad option.
             std::fprintf(stderr, "mirabu: %s\n", e.what());
@@ -359,60 +498,28 @@ int RunDesktop(const HostOptions& options) {
     };
 
     const bool android = options.platform == host::Platform::Android;
-
-    // The shared services, as the headless host composes them, with the real clock.
-    FilePrefs prefs(dataDir, &log);
-    // The requests of the first frame wait until it is on screen; then the transport starts
-    // (libcurl and its TLS chain load on the transfer thread) and sends them in order.
-    HttpSettings httpSettings;
-    httpSettings.deferTransport = true;
-    CurlHttp http(httpSettings, &log);
-    SdlAudio audio(contentRoot);
-    InputState input;
-    DeviceSettings deviceSettings;
-    deviceSettings.platform = options.platform;
-    if (!options.applicationId.empty()) deviceSettings.applicationId = options.applicationId;
-    if (options.seed) deviceSettings.seed = options.seed;
-    DeviceServices device(deviceSettings);
-    device.setScreenSize([&] { return std::pair{pixelW, pixelH}; });
-    device.setClock(&DeviceServices::SystemClockMillis);
-    DesktopUrlOpener opener(&log);
-    device.setUrlOpener([&](const std::string& url) { return opener.open(url); });
-    AnalyticsLog analytics(dataDir, &log);
+    SessionSettings settings = SessionSettingsOf(options, contentRoot, dataDir);
     std::string adError;
     auto adSettings = AdSettings::Parse(options.ads, &adError);
-    if (!adSettings) {
-        log.line("desktop: ad settings: " + adError);
-        adSettings = AdSettings{};
-    }
-    AdSimulation ads(*adSettings, &log);
-    WindowActivity activity(window, android, log);
-    render::PictureShare share(dataDir);  // pictures for friends go to shares/ in the data folder
-    std::string lastCopied;
-    CapturedClipboard clipboard(lastCopied, [&log](const std::string& text) {
-        if (SDL_SetClipboardText(text.c_str()) == 0) return true;
-        log.line(std::string("desktop: cannot copy to the clipboard: ") + SDL_GetError());
-        return false;
-    });
+    if (!adSettings) log.line("desktop: ad settings: " + adError);
+    settings.ads = adSettings.value_or(AdSettings{});
+    DesktopServices* services = nullptr;  // borrowed from the session
 
     int rc = 0;
     try {
-        engine::Engine engine(engine::Backends{prefs, http, audio, input, device, activity, analytics, ads, ads, log, &share, nullptr, &clipboard},
-                              contentRoot, GameRun::Behaviours());
-        ads.attachScene(&engine.scene(), &device);
-        // The edition's config.json, then the command line over it.
-        GameConfig::Load(engine.scene().resources());
-        if (!options.server.empty()) {
-            GameConfig::SetGameServerBaseUrl(options.server);
-            GameConfig::ContentBaseUrl = options.server;
-        }
+        GameSession session(std::move(settings), log, [&](GameSession& s) {
+            auto made = std::make_unique<DesktopServices>(dataDir, contentRoot, window, android, log);
+            services = made.get();
+            // The shared services, as the headless host has them, with the real clock.
+            s.device().setScreenSize([&] { return std::pair{pixelW, pixelH}; });
+            s.device().setClock(&DeviceServices::SystemClockMillis);
+            s.device().setUrlOpener([&opener = made->opener](const std::string& url) { return opener.open(url); });
+            return made;
+        });
+        InputState& input = session.input();
         SDL_SetWindowTitle(window, GameConfig::GameName.c_str());
-        render::Renderer renderer(sdl, engine.scene().resources());
+        render::Renderer renderer(sdl, session.scene().resources());
         renderer.setSkipUnchanged(true);  // an idle screen is not redrawn
-        auto run = std::make_unique<GameRun>(engine.scene());
-        // --scene shows one template alone in the window, for looking at it.
-        if (options.scene.empty()) run->Start();
-        else engine.scene().instantiate(options.scene, engine.scene().root());
 
         std::map<SDL_FingerID, int> fingers;  // finger id → pointer index of the frame loop
         std::vector<engine::PointerEvent> pointers;
@@ -504,10 +611,9 @@ int RunDesktop(const HostOptions& options) {
                 if (out.resizeW > 0) SDL_SetWindowSize(window, out.resizeW, out.resizeH);
             }
 
-            engine.frame(dt, pointers);
-            ads.update(dt);
+            session.frame(dt, pointers);
             if (!screenshot.empty()) renderer.invalidate();  // read back from a whole frame
-            renderer.draw(engine.scene().root(), pixelW, pixelH);
+            renderer.draw(session.scene().root(), pixelW, pixelH);
             const bool drawn = !renderer.stats().unchanged;
             if (!screenshot.empty()) {
                 std::string error;
@@ -515,7 +621,7 @@ int RunDesktop(const HostOptions& options) {
                 else log.line("desktop: screenshot failed: " + error);
             }
             if (drawn) SDL_RenderPresent(sdl);
-            audio.update();  // opens the sound device once its library has loaded
+            services->sound.update();  // opens the sound device once its library has loaded
             if (!vsync || !drawn) {
                 const long long spare = frameInterval() - (monotonicNs() - now);
                 if (spare > 1000000) SDL_Delay(Uint32(spare / 1000000));
@@ -525,24 +631,21 @@ int RunDesktop(const HostOptions& options) {
                     std::ofstream(firstFrameFile) << monotonicNs() << "\n" << renderer.stats().cachedBytes << "\n";
                 // The icon is not part of the first frame: set once that frame shows.
                 setWindowIcon(window, contentRoot + "/ui/light-bulb.svg");
-                http.startTransport();
+                services->curl.startTransport();
             }
         }
         SDL_StopTextInput();
-        log.line("desktop: " + std::to_string(frames) + " frames, " + std::to_string(audio.played()) +
-                 " sounds played, audio " + (audio.open() ? "open" : "unavailable"));
-        run.reset();
-        ads.attachScene(nullptr);
-        prefs.flush();
+        log.line("desktop: " + std::to_string(frames) + " frames, " + std::to_string(services->sound.played()) +
+                 " sounds played, audio " + (services->sound.open() ? "open" : "unavailable"));
+        session.endRun();
+        services->store.flush();
     } catch (const GameConfigError& e) {
         // The edition cannot start: say so where the person who made it looks.
         std::fprintf(stderr, "mirabu: %s\n", e.what());
         log.line(std::string("desktop: ") + e.what());
-        ads.attachScene(nullptr);
         rc = 2;
     } catch (const std::exception& e) {
         log.line(std::string("desktop: the game stopped: ") + e.what());
-        ads.attachScene(nullptr);
         rc = 1;
     }
     SDL_DestroyRenderer(sdl);

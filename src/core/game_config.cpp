@@ -136,8 +136,11 @@ private:
 
 std::optional<std::string> GameConfig::LoadFromJson(std::string_view text) {
     host::JsonDocument doc = host::JsonDocument::Parse(text);
-    if (!doc.valid()) return std::string(doc.failure() == host::JsonFailure::TooDeep ? "it is nested too deep"
-                                                                                      : "it is not JSON");
+    if (!doc.valid()) {
+        if (doc.failure() == host::JsonFailure::TooDeep) return std::string("it is nested too deep");
+        const std::string why = doc.failureText();
+        return "it is not JSON" + (why.empty() ? std::string() : ": " + why);
+    }
     if (!doc.root().isObject()) return std::string("it must be a JSON object of keys and values");
     ConfigReader r(doc.root());
     r.Integer("GameId", GameId);

@@ -148,7 +148,7 @@ TEST_F(ConfigTest, AnEditionSetsTheKeysItGivesAndKeepsTheRest) {
 
 TEST_F(ConfigTest, AValueOfTheWrongKindNamesItsKeyAndChangesNothing) {
     struct Case {
-        const char* json;
+        std::string json;
         const char* error;
     };
     const Case cases[] = {
@@ -167,6 +167,12 @@ TEST_F(ConfigTest, AValueOfTheWrongKindNamesItsKeyAndChangesNothing) {
         {R"({"GameName": "Wordy", "GameNmae": "Wordy"})", R"("GameNmae" is not a key the game knows)"},
         {R"(["GameName"])", "it must be a JSON object"},
         {R"({"GameName": "Wordy",)", "it is not JSON"},
+        // What is wrong, in which member, and where.
+        {"{\"GameName\": \"Wor\xff" "dy\"}", R"(it is not JSON: "GameName" holds text that is not UTF-8 (line 1, column 18, byte 17))"},
+        {"{\"GameId\": 14,\n \"GameName\": \"\\ud800x\"}",
+         R"(it is not JSON: "GameName" holds a lone surrogate (a \u escape of U+D800 to U+DFFF without its pair) (line 2, column 21, byte 35))"},
+        {"{\"GameId\": 1" + std::string(5000, '0') + "}", "it is not JSON: \"GameId\" holds a number too large to read (line 1, column 5012, byte 5011)"},
+        {R"({"GameName": "Wordy" "GameId": 14})", R"(it is not JSON: after "GameName": unexpected string literal; expected '}' (line 1, column 29, byte 28))"},
     };
     for (const Case& c : cases) {
         const auto error = GameConfig::LoadFromJson(c.json);

@@ -6,6 +6,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -202,7 +203,8 @@ public:
         }
         while (next_ < script_.commands.size()) {
             const auto& c = script_.commands[next_++];
-            const auto num = [&](std::size_t i) { return std::stof(c.args.at(i)); };
+            // Within range: Parse checked every number.
+            const auto num = [&](std::size_t i) { return float(std::strtod(c.args.at(i).c_str(), nullptr)); };
             if (c.verb == "wait") {
                 waitSeconds_ = num(0);
                 return out;
@@ -288,20 +290,26 @@ bool DesktopScript::Parse(const std::string& text, DesktopScript& out, std::stri
         }
         std::string a;
         while (words >> a) c.args.push_back(a);
-        auto numbers = [&](std::size_t count) {
+        // Each number a finite value within [low, high], whole when asked: a script that
+        // asks for what the loop cannot do is refused before anything runs.
+        auto numbers = [&](std::size_t count, double low = -100000, double high = 100000, bool whole = false) {
             if (c.args.size() != count) return false;
             for (auto& s : c.args) {
                 char* end = nullptr;
-                std::strtod(s.c_str(), &end);
-                if (end == s.c_str() || *end) return false;
+                const double d = std::strtod(s.c_str(), &end);
+                if (end == s.c_str() || *end || !std::isfinite(d) || d < low || d > high) return false;
+                if (whole && d != std::floor(d)) return false;
             }
             return true;
         };
         const std::string& v = c.verb;
-        if ((v == "wait" || v == "frames") && !numbers(1)) return fail(v + " needs one number");
-        else if ((v == "click" || v == "down" || v == "up") && !numbers(2)) return fail(v + " needs X Y");
-        else if (v == "resize" && (!numbers(2) || std::atoi(c.args[0].c_str()) < 1 || std::atoi(c.args[1].c_str()) < 1))
-            return fail("resize needs a width and a height");
+        if (v == "wait" && !numbers(1, 0, 3600)) return fail("wait needs seconds, a number from 0 to 3600");
+        else if (v == "frames" && !numbers(1, 0, 216000, true))
+            return fail("frames needs a whole number of frames from 0 to 216000");
+        else if ((v == "click" || v == "down" || v == "up") && !numbers(2))
+            return fail(v + " needs X Y, numbers from -100000 to 100000");
+        else if (v == "resize" && !numbers(2, 1, 16384, true))
+            return fail("resize needs a width and a height, whole numbers from 1 to 16384");
         else if (v == "key" && (c.args.size() != 1 || !keyNamed(c.args[0])))
             return fail("key needs space, backspace, delete or escape");
         else if (v == "screenshot" && c.args.size() != 1) return fail("screenshot needs a file");
@@ -400,9 +408,8 @@ int RunDesktop(const HostOptions& options) {
     // One game per data folder, or two would save over each other's progress. Taken before
     // anything reads or writes the folder; a second game ends without touching it.
     FolderLock dataLock;
-    std::string lockError;
-    const FolderLock::Result locked = dataLock.take(dataDir, &lockError);
-    if (locked == FolderLock::Result::Busy) {
+    std::string lockNote;
+    if (!ClaimDataFolder(dataDir, dataLock, lockNote)) {
         // Nothing of the folder is written, the debug log included: it is the other game's.
         DesktopScript notice;
         if (const char* path = std::getenv("MIRABU_DESKTOP_SCRIPT"))
@@ -418,8 +425,7 @@ int RunDesktop(const HostOptions& options) {
     logSettings.filePath = dataDir + "/" + std::string(kDebugLogFileName);
     logSettings.rotateBytes = kDebugLogRotateBytes;
     DebugLog log(logSettings);
-    if (locked == FolderLock::Result::Failed)
-        log.line("desktop: cannot lock the data folder " + dataDir + " (" + lockError + "); playing on without");
+    if (!lockNote.empty()) log.line("desktop: " + lockNote);
 
     std::optional<ScriptRunner> script;
     if (const char* path = std::getenv("MIRABU_DESKTOP_SCRIPT")) {

@@ -46,6 +46,16 @@ constexpr float kShakeShare = 0.04f;
 constexpr int kButtonsPerRow = 7;
 constexpr float kButtonPitchX = 170.0f;
 constexpr float kButtonPitchY = 180.0f;
+constexpr float kButtonSide = 168.0f;  // a letter button's height
+
+// The scale of the letter buttons for a tray of `n`: 1 up to two rows of seven. More rows
+// would climb over the answer row, so the rows then share the height of two.
+float TrayButtonScale(std::size_t n) {
+    const std::size_t rows = (n + kButtonsPerRow - 1) / kButtonsPerRow;
+    if (rows <= 2) return 1.0f;
+    const float twoRows = kButtonPitchY + kButtonSide;
+    return twoRows / (kButtonPitchY * float(rows - 1) + kButtonSide);
+}
 // A skip's reveal mask: every slot of the answer. The level rule keeps answers to at most
 // 13 letters, so the low sixteen bits cover them all.
 constexpr int kRevealEverySlot = 65535;
@@ -258,6 +268,15 @@ void GamePlayScene::GoToLevel(int inlevel) {
     WebLevel& levels = WebLevel::GetSingleton();
     SetText(wordText1, levels.getWordOfLevelAtIndex(currentLevel, 0));
     SetText(wordText2, levels.getWordOfLevelAtIndex(currentLevel, 1));
+    // A word longer than the label's one line is drawn smaller, so it stays on one line
+    // (or two) under its picture instead of running over the picture and the help.
+    if (wordFontSize_ <= 0.0f) wordFontSize_ = wordText1->text()->fontSize();
+    for (host::Node* label : {wordText1, wordText2}) {
+        std::size_t length = 0;
+        for (char c : TextOf(label)) length += (static_cast<unsigned char>(c) & 0xc0) != 0x80 ? 1 : 0;
+        const float shrink = length > std::size_t(kUsualWordLength) ? float(kUsualWordLength) / float(length) : 1.0f;
+        label->text()->setFontSize(wordFontSize_ * shrink);
+    }
 
     answerString = levels.getAnswerOfLevel(currentLevel);
     fullAnswerString = levels.getFullAnswerOfLevel(currentLevel);
@@ -315,10 +334,17 @@ void GamePlayScene::GoToLevel(int inlevel) {
 }
 
 void GamePlayScene::UpdateCharacterButtonPositions() {
-    for (std::size_t i = 0; i < characterButtons.size(); ++i) {
+    const std::size_t n = characterButtons.size();
+    const float k = TrayButtonScale(n);
+    // Rows of seven from the bottom up; past two rows, shrunk around the tray's centre.
+    const std::size_t rows = (n + kButtonsPerRow - 1) / kButtonsPerRow;
+    const float rise = rows <= 2 ? 90.0f : 0.5f * kButtonPitchY * float(rows - 1);
+    for (std::size_t i = 0; i < n; ++i) {
         const float x = kButtonPitchX * float(i % kButtonsPerRow) - 510.0f;
-        const float y = kButtonPitchY * float(i / kButtonsPerRow) - 90.0f;
-        characterButtons[i]->node().setLocalPosition({x, y, 0.0f});
+        const float y = kButtonPitchY * float(i / kButtonsPerRow) - rise;
+        host::Node& button = characterButtons[i]->node();
+        button.setLocalPosition({k * x, k * y, 0.0f});
+        if (k != 1.0f) button.setLocalScale({k, k, 1.0f});
     }
 }
 
@@ -416,7 +442,8 @@ void GamePlayScene::PressCharacterButton(CharacterButton& characterButton) {
     characterButton.UseCharacter();
     motion_.FlyLetter(node(), *characterButton.background, *target->filledSlot, characterButton.characterString(),
                       *characterButton.characterText->text(), target->characterText, &target->node());
-    motion_.Squash(characterButton.node(), {1, 1, 1});
+    const float rest = TrayButtonScale(characterButtons.size());
+    motion_.Squash(characterButton.node(), {rest, rest, 1});
     UpdateClearButton();
     CheckAnswer();
     if (!won) Links().PlaySfx("place", 1.0f);

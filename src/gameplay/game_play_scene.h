@@ -225,6 +225,7 @@ private:
     bool wrongShown_ = false;
     bool firstRunHelpWanted_ = false;  // the help is due on this board (hidden while a picture is enlarged)  // the wrong mark is up and the row has shaken for this answer
     bool unplayable_ = false;
+    float wordFontSize_ = 0.0f;  // the picture words' size in the template, pixels
 };
 
 // Registers GamePlayScene, AnswerSlot and CharacterButton with their handlers.

@@ -41,6 +41,8 @@ public:
         const host::JsonRef words = record["words"];
         const std::string word1 = words[std::size_t(0)].text(), word2 = words[std::size_t(1)].text();
         for (std::string& message : LevelRuleFaults({answer, tiles, word1, word2})) fault(std::move(message));
+        for (std::string& message : LevelRuleWarnings({answer, tiles, word1, word2}))
+            faults_.push_back({level, std::move(message), true});
 
         const std::string key = AnswerKey(answer);
         if (!key.empty()) {
@@ -155,9 +157,18 @@ std::string Fingerprint(const std::string& bytes) {
     return std::to_string(bytes.size()) + ":" + std::to_string(h);
 }
 
+std::vector<LevelFault> WithoutWarnings(std::vector<LevelFault> all) {
+    std::erase_if(all, [](const LevelFault& f) { return f.warning; });
+    return all;
+}
+
 }  // namespace
 
 std::vector<LevelFault> CheckLevels(std::string_view text, const PictureIdentity& pictures) {
+    return WithoutWarnings(Check(text, pictures, true).faults);
+}
+
+std::vector<LevelFault> CheckLevelsAndWarn(std::string_view text, const PictureIdentity& pictures) {
     return Check(text, pictures, true).faults;
 }
 
@@ -169,11 +180,12 @@ std::vector<LevelFault> CheckLevelFile(std::string_view text,
             if (!pictureExists(name)) return std::nullopt;
             return name;
         };
-    return Check(text, exists, false).faults;
+    return WithoutWarnings(Check(text, exists, false).faults);
 }
 
 std::string FormatLevelFault(const LevelFault& fault) {
-    return (fault.level > 0 ? "level " + std::to_string(fault.level) : std::string("file")) + ": " + fault.message;
+    return (fault.level > 0 ? "level " + std::to_string(fault.level) : std::string("file")) + ": " +
+           (fault.warning ? "warning: " : "") + fault.message;
 }
 
 int RunLevelsCommand(const std::vector<std::string>& args, const LevelToolIo& io, std::ostream& out,
@@ -243,12 +255,18 @@ int RunLevelsCommand(const std::vector<std::string>& args, const LevelToolIo& io
         };
     const FileCheck result =
         Check(text, identity, true, daily ? kDailyPictures : kArcadePictures, forbidden ? &*forbidden : nullptr);
-    for (auto& f : result.faults) out << FormatLevelFault(f) << "\n";
-    if (result.faults.empty()) {
-        out << file << ": " << result.levels << " levels, no faults\n";
+    std::size_t faults = 0, warnings = 0;
+    for (auto& f : result.faults) {
+        out << FormatLevelFault(f) << "\n";
+        (f.warning ? warnings : faults) += 1;
+    }
+    const std::string warned =
+        warnings == 0 ? "" : ", " + std::to_string(warnings) + (warnings == 1 ? " warning" : " warnings");
+    if (faults == 0) {
+        out << file << ": " << result.levels << " levels, no faults" << warned << "\n";
         return 0;
     }
-    out << file << ": " << result.faults.size() << (result.faults.size() == 1 ? " fault\n" : " faults\n");
+    out << file << ": " << faults << (faults == 1 ? " fault" : " faults") << warned << "\n";
     return 1;
 }
 

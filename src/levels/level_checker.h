@@ -43,9 +43,15 @@ std::vector<LevelFault> CheckLevelFile(std::string_view text,
 // One line per fault: "level 7: ..." (or "file: ..."); "level 7: warning: ..." for a warning.
 std::string FormatLevelFault(const LevelFault& fault);
 
-// The tool's command line: "check FILE [--pictures DIR | --no-pictures]". Returns the exit
-// status: 0 when the file is sound (warnings are printed but do not fail it), 1 when
-// faults were found, 2 for a usage or read error.
+// The names of a file's pictures: the arcade file's, and the daily pool's.
+inline constexpr std::string_view kArcadePictures = "mrb-lvl-";
+inline constexpr std::string_view kDailyPictures = "mrb-daily-";
+
+// The tool's command line: "check FILE [--pictures DIR | --no-pictures] [--daily]
+// [--against OTHER]". --daily: the file is the daily pool, whose pictures are named
+// "mrb-daily-N-1"; --against: no answer may also be an answer of the level file OTHER.
+// Returns the exit status: 0 when the file is sound (warnings are printed but do not fail
+// it), 1 when faults were found, 2 for a usage or read error.
 struct LevelToolIo {
     std::function<bool(const std::string& path, std::string& text)> readFile;
     std::function<bool(const std::string& path)> fileExists;

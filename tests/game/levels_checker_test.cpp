@@ -305,3 +305,40 @@ TEST(LevelChecker, ShippedLevelFileHasNoFaults) {
 
 }  // namespace
 }  // namespace mirabu
+
+namespace mirabu {
+namespace {
+
+// The daily pool: pictures of a name of their own, and no answer that the arcade file has,
+// compared as answers are (separators left out).
+TEST(LevelChecker, TheDailyPoolHasItsOwnPicturesAndNoArcadeAnswer) {
+    const auto dir = std::filesystem::temp_directory_path() / ("mirabu-daily-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "Pictures");
+    std::filesystem::create_directories(dir / "Jsons");
+    std::ofstream(dir / "Jsons" / "levels.json") << R"({"levels": [0,
+        {"ans": "COWBOY", "avc": "COWBOYXYZ", "words": ["COW", "BOY"]},
+        {"ans": "TEA|POT", "avc": "TEAPOTXYZ", "words": ["TEA", "POT"]}]})";
+    std::ofstream(dir / "Jsons" / "daily.json") << R"({"levels": [0,
+        {"ans": "SUN HAT", "avc": "SUNHATXYZ", "words": ["SUN", "HAT"]},
+        {"ans": "TEA POT", "avc": "TEAPOTXYZ", "words": ["TEA", "POT"]}]})";
+    for (auto name : {"mrb-daily-1-1", "mrb-daily-1-2", "mrb-daily-2-1", "mrb-daily-2-2"})
+        std::ofstream(dir / "Pictures" / (std::string(name) + ".svg"), std::ios::binary) << "<svg>" << name << "</svg>";
+    const std::string daily = (dir / "Jsons" / "daily.json").string();
+    const std::string arcade = (dir / "Jsons" / "levels.json").string();
+
+    std::ostringstream out, err;
+    EXPECT_EQ(RunLevelsCommand({"check", daily, "--daily"}, DiskIo(), out, err), 0) << out.str();
+    std::ostringstream out1;
+    EXPECT_EQ(RunLevelsCommand({"check", daily, "--daily", "--against", arcade}, DiskIo(), out1, err), 1);
+    EXPECT_EQ(out1.str(), "level 2: the answer TEAPOT is also the answer of level 2 of the other file\n" + daily +
+                              ": 1 fault\n");
+    std::ostringstream out2;  // read as an arcade file, its pictures are missing
+    EXPECT_EQ(RunLevelsCommand({"check", daily}, DiskIo(), out2, err), 1);
+    EXPECT_NE(out2.str().find("mrb-lvl-1-1"), std::string::npos) << out2.str();
+    std::ostringstream out3;
+    EXPECT_EQ(RunLevelsCommand({"check", daily, "--against", (dir / "none.json").string()}, DiskIo(), out3, err), 2);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace mirabu

@@ -19,13 +19,13 @@ done
 case "$port" in ''|*[!0-9]*) echo "web.sh: --port needs a number" >&2; exit 2 ;; esac
 
 # The desktop's packages too: the web libraries are built from the same Debian versions.
-tools/setup.sh emscripten dpkg-dev
+tools/setup.sh emscripten dpkg-dev fonttools
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 MIRABU_WEB_DEPS="$(tools/web/deps.sh | tail -n 1)"
 export MIRABU_WEB_DEPS
 cmake --preset web >/dev/null
 cmake --build --preset web
 if [ "$serve" = 1 ]; then
-    echo "web.sh: serving build-web/ at http://127.0.0.1:$port/ (Ctrl-C stops)"
-    exec python3 -m http.server --bind 127.0.0.1 --directory build-web "$port"
+    # Compressed, with the cache headers of a real host (tools/web/serve.mjs).
+    exec node tools/web/serve.mjs build-web "$port"
 fi

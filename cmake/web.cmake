@@ -50,7 +50,7 @@ add_compile_options(-fwasm-exceptions -Wno-unknown-warning-option -Wno-deprecate
 include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/src/platform/web/compat)
 add_link_options(-fwasm-exceptions)
 
-set(web_dirs engine core server shell levels gameplay player boosters ads menus ranking analytics
+set(web_dirs engine core server shell levels gameplay player daily boosters ads menus ranking analytics
     platform/common platform/files platform/render platform/web)
 set(web_srcs "")
 foreach(dir ${web_dirs})
@@ -69,14 +69,16 @@ set(sdl_libs SDL2::SDL2-static SDL2_image::SDL2_image-static SDL2_ttf::SDL2_ttf-
 # survive CMake's command lines, so they come from a response file.
 set(web_funcs "${CMAKE_BINARY_DIR}/library-funcs.rsp")
 file(WRITE ${web_funcs} "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[\"$autoResumeAudioContext\",\"$dynCall\"]\n")
+# The smaller allocator: a phone downloads every byte of the code before the menu shows.
 set(web_link
-  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sMALLOC=emmalloc
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sENVIRONMENT=web -sMINIFY_HTML=0
   "@${web_funcs}"
   --shell-file ${CMAKE_SOURCE_DIR}/src/platform/web/shell.html)
 
 add_executable(mirabu ${web_srcs})
+add_dependencies(mirabu web_fonts)
 set_target_properties(mirabu PROPERTIES OUTPUT_NAME index SUFFIX ".html")
 target_include_directories(mirabu PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(mirabu PRIVATE mirabu_json ${sdl_libs} idbfs.js)
@@ -85,6 +87,26 @@ target_link_libraries(mirabu PRIVATE mirabu_json ${sdl_libs} idbfs.js)
 # half of the data file), fetched right after the first frame: a browser plays nothing
 # before the player's first touch anyway.
 file(GLOB_RECURSE content_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*)
+# The page's fonts: the Latin part of the game's fonts, unhinted (tools/web/subset_font.py),
+# less than a third of their bytes.
+find_program(MIRABU_NODE node REQUIRED)
+find_program(MIRABU_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
+file(GLOB font_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/fonts/*)
+set(web_fonts "")
+foreach(font ${font_files})
+  get_filename_component(font_name ${font} NAME)
+  set(out ${CMAKE_BINARY_DIR}/web-fonts/${font_name})
+  if(font_name MATCHES "\\.ttf$")
+    add_custom_command(OUTPUT ${out}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/web-fonts
+      COMMAND ${MIRABU_PYTHON3} ${CMAKE_SOURCE_DIR}/tools/web/subset_font.py ${font} ${out}
+      DEPENDS ${font} ${CMAKE_SOURCE_DIR}/tools/web/subset_font.py VERBATIM)
+  else()
+    add_custom_command(OUTPUT ${out} COMMAND ${CMAKE_COMMAND} -E copy ${font} ${out} DEPENDS ${font} VERBATIM)
+  endif()
+  list(APPEND web_fonts ${out})
+endforeach()
+add_custom_target(web_fonts DEPENDS ${web_fonts})
 file(GLOB late_files RELATIVE ${CMAKE_SOURCE_DIR}/content CONFIGURE_DEPENDS
      ${CMAKE_SOURCE_DIR}/content/Pictures/*.svg ${CMAKE_SOURCE_DIR}/content/Pictures/*.png
      ${CMAKE_SOURCE_DIR}/content/sounds/*.wav)
@@ -99,14 +121,18 @@ target_link_options(mirabu PRIVATE ${web_link} -sFETCH=1 -sGL_SUPPORT_AUTOMATIC_
   -sEXPORTED_RUNTIME_METHODS=ccall
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
   "SHELL:--preload-file ${CMAKE_BINARY_DIR}/late-content.txt@/late-content.txt"
-  "--exclude-file=*/content/Pictures/*" "--exclude-file=*/content/sounds/*")
+  "SHELL:--preload-file ${CMAKE_BINARY_DIR}/web-fonts@/content/fonts"
+  "--exclude-file=*/content/Pictures/*" "--exclude-file=*/content/sounds/*" "--exclude-file=*/content/fonts/*")
+file(GLOB page_art CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/web/art/*)
 set_target_properties(mirabu PROPERTIES LINK_DEPENDS
-  "${CMAKE_SOURCE_DIR}/src/platform/web/shell.html;${CMAKE_SOURCE_DIR}/src/platform/web/pre.js;${content_files};${CMAKE_BINARY_DIR}/late-content.txt")
+  "${CMAKE_SOURCE_DIR}/src/platform/web/shell.html;${CMAKE_SOURCE_DIR}/src/platform/web/pre.js;${content_files};${CMAKE_BINARY_DIR}/late-content.txt;${CMAKE_SOURCE_DIR}/src/platform/web/sw.js;${CMAKE_SOURCE_DIR}/tools/web/package.mjs;${page_art};${web_fonts}")
 add_custom_command(TARGET mirabu POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/content
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/content
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/content/Pictures ${CMAKE_BINARY_DIR}/content/Pictures
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/content/sounds ${CMAKE_BINARY_DIR}/content/sounds
+  COMMAND ${MIRABU_NODE} ${CMAKE_SOURCE_DIR}/tools/web/package.mjs ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}/content
+          ${CMAKE_SOURCE_DIR}/src/platform/web
   VERBATIM)
 
 # The yardstick of the first frame, in the same shell.
@@ -114,3 +140,8 @@ add_executable(bare_sdl ${CMAKE_SOURCE_DIR}/tools/web/bare_sdl.cpp)
 set_target_properties(bare_sdl PROPERTIES SUFFIX ".html")
 target_link_libraries(bare_sdl PRIVATE SDL2::SDL2-static)
 target_link_options(bare_sdl PRIVATE ${web_link} -sEXPORTED_RUNTIME_METHODS=ccall)
+set_target_properties(bare_sdl PROPERTIES LINK_DEPENDS "${CMAKE_SOURCE_DIR}/src/platform/web/shell.html")
+add_custom_command(TARGET bare_sdl POST_BUILD
+  COMMAND ${MIRABU_NODE} ${CMAKE_SOURCE_DIR}/tools/web/package.mjs --bare ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}/content
+          ${CMAKE_SOURCE_DIR}/src/platform/web bare_sdl
+  VERBATIM)

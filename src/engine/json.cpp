@@ -3,8 +3,10 @@
 // there gives an empty value.
 #include "host/json.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -59,7 +61,115 @@ struct JsonDocument::Impl {
     Tree tree;
     bool valid = false;
     JsonFailure failure = JsonFailure::NotJson;
+    std::string failureText;
 };
+
+namespace {
+
+// Reads a text that did not parse again, to tell where it stops being JSON and in which
+// member: the names of the members being read are kept, one per open object.
+class FaultFinder final : public nlohmann::json_sax<Tree> {
+public:
+    std::string text;  // the explanation, once the fault is found
+
+    bool null() override { return value(); }
+    bool boolean(bool) override { return value(); }
+    bool number_integer(number_integer_t) override { return value(); }
+    bool number_unsigned(number_unsigned_t) override { return value(); }
+    bool number_float(number_float_t, const string_t&) override { return value(); }
+    bool string(string_t&) override { return value(); }
+    bool binary(binary_t&) override { return value(); }
+    bool start_object(std::size_t) override {
+        open_.push_back({true, {}, false});
+        return true;
+    }
+    bool end_object() override { return close(); }
+    bool start_array(std::size_t) override {
+        open_.push_back({false, {}, false});
+        return true;
+    }
+    bool end_array() override { return close(); }
+    bool key(string_t& k) override {
+        open_.back().key = k;
+        open_.back().awaitingValue = true;
+        return true;
+    }
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) override {
+        const std::string what = e.what();
+        std::string reason;
+        if (what.find("UTF-8") != std::string::npos) reason = "text that is not UTF-8";
+        else if (what.find("surrogate") != std::string::npos) reason = "a lone surrogate (a \\u escape of U+D800 to U+DFFF without its pair)";
+        else if (what.find("number overflow") != std::string::npos) reason = "a number too large to read";
+        else if (what.find("control character") != std::string::npos) reason = "a control character inside a text";
+        else {
+            // nlohmann's own words, without the text it last read (which may be anything).
+            const auto dash = what.find(" - ");
+            reason = dash == std::string::npos ? "a syntax error" : what.substr(dash + 3);
+            if (const auto cut = reason.find("; last read"); cut != std::string::npos) reason.erase(cut);
+            if (reason.size() > 120) reason.erase(120);
+        }
+        // The member whose key or value holds the fault: the innermost named one.
+        std::string where;
+        for (auto it = open_.rbegin(); it != open_.rend(); ++it) {
+            if (!it->isObject || it->key.empty()) continue;
+            std::string name = Tree(it->key).dump(-1, ' ', false, Tree::error_handler_t::replace);
+            if (name.size() > 60) name = name.substr(0, 57) + "...\"";
+            where = it == open_.rbegin() && !it->awaitingValue ? "after " + name + ": " : name + " holds ";
+            break;
+        }
+        position_ = position;
+        text = where + reason;
+        return false;
+    }
+
+    // Appends the place of the fault in `source`, which position_ counts bytes of (from 1).
+    void place(std::string_view source) {
+        const std::size_t byte = position_ > 0 ? std::min(position_ - 1, source.size()) : 0;
+        std::size_t line = 1, column = 1;
+        for (std::size_t i = 0; i < byte; ++i) {
+            if (source[i] == '\n') {
+                ++line;
+                column = 1;
+            } else {
+                ++column;
+            }
+        }
+        text += " (line " + std::to_string(line) + ", column " + std::to_string(column) + ", byte " +
+                std::to_string(byte) + ")";
+    }
+
+private:
+    struct Open {
+        bool isObject;
+        std::string key;     // the member being read, in an object
+        bool awaitingValue;  // its key is read, its value not yet
+    };
+    bool value() {
+        if (!open_.empty()) open_.back().awaitingValue = false;
+        return true;
+    }
+    bool close() {
+        if (!open_.empty()) open_.pop_back();
+        if (!open_.empty()) open_.back().awaitingValue = false;
+        return true;
+    }
+    std::vector<Open> open_;
+    std::size_t position_ = 0;
+};
+
+std::string ExplainFault(std::string_view text) {
+    FaultFinder finder;
+    try {
+        Tree::sax_parse(text.begin(), text.end(), &finder, nlohmann::detail::input_format_t::json, true, false);
+    } catch (const std::exception&) {
+        return {};
+    }
+    if (finder.text.empty()) return {};
+    finder.place(text);
+    return finder.text;
+}
+
+}  // namespace
 
 bool JsonRef::exists() const { return node_ != nullptr; }
 bool JsonRef::isObject() const { return node_ && node(node_)->is_object(); }
@@ -140,6 +250,7 @@ JsonDocument JsonDocument::Parse(std::string_view text) {
     } catch (const std::exception&) {
         // Anything the parser still throws (allocation) leaves the document invalid.
     }
+    if (!doc.impl_->valid) doc.impl_->failureText = ExplainFault(text);
     return doc;
 }
 
@@ -198,6 +309,8 @@ JsonDocument::ArrayScan JsonDocument::ScanArrayMember(
 bool JsonDocument::valid() const { return impl_ && impl_->valid; }
 
 JsonFailure JsonDocument::failure() const { return impl_ ? impl_->failure : JsonFailure::NotJson; }
+
+std::string JsonDocument::failureText() const { return impl_ ? impl_->failureText : std::string(); }
 
 JsonRef JsonDocument::root() const {
     return valid() ? JsonRef(&impl_->tree) : JsonRef();

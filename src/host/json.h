@@ -63,6 +63,10 @@ public:
     static JsonDocument Parse(std::string_view text);
     bool valid() const;
     JsonFailure failure() const;  // None for a valid document
+    // For a text that is not JSON: what is wrong and where, naming the member whose value
+    // or key holds the fault: `"GameName" holds text that is not UTF-8 (line 1, column 14,
+    // byte 13)`. Empty for a valid document.
+    std::string failureText() const;
     JsonRef root() const;
     JsonRef operator[](std::string_view key) const { return root()[key]; }
     JsonRef operator[](std::size_t index) const { return root()[index]; }

@@ -69,6 +69,8 @@ TEST(HostOptions, BadCommandLinesNameTheirFlag) {
         {{"--seed", "4294967296"}, "--seed"},
         {{"--seed", "12abc"}, "--seed"},
         {{"--headless", "--clock-start", "-5"}, "--clock-start"},
+        {{"--headless", "--clock-start", "9223372036854775807"}, "to 253402300799999 (the end of year 9999)"},
+        {{"--headless", "--clock-start", "253402300800000"}, "--clock-start"},
         {{"--platform", "ios"}, "--platform"},
         {{"--server", "ftp://x"}, "--server"},
         {{"--server", "http://a b"}, "--server"},

@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
-import {drive, gzipSize, landscape, launch, open, phone, pictureStats, readPng, serve} from './page_lib.mjs';
+import {buildFile, drive, find, gzipSize, landscape, launch, open, phone, pictureStats, readPng, serve, spell} from './page_lib.mjs';
 
 const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const build = process.env.MIRABU_WEB_BUILD || path.join(repo, 'build-web');
@@ -26,15 +26,6 @@ after(async () => {
   await server?.close();
 });
 
-function find(node, name) {
-  if (node.name === name) return node;
-  for (const c of node.children) {
-    const hit = find(c, name);
-    if (hit) return hit;
-  }
-  return null;
-}
-
 // A screenshot that shows something: many colours, no colour covering nearly all of it.
 async function shoot(page, name) {
   const file = path.join(shots, name + '.png');
@@ -47,20 +38,6 @@ async function shoot(page, name) {
   return stats;
 }
 
-// The letters of the level's answer, tapped on the board's tiles through the driver.
-async function spell(page, answer) {
-  const screen = (await drive(page, 'dump GamePlayScene')).dump;
-  const tray = find(screen, 'characterTray').children.filter(c => c.name === 'CharacterButton');
-  const used = new Set();
-  for (const ch of answer) {
-    const k = tray.findIndex((b, i) => !used.has(i) && find(b, 'background').active &&
-                                       find(b, 'characterText').text.toUpperCase() === ch);
-    assert.ok(k >= 0, `no free tile for ${ch} of ${answer}`);
-    used.add(k);
-    assert.deepEqual(await drive(page, `tap GamePlayScene/characterTray/CharacterButton[${k}]/background`), {ok: true});
-  }
-}
-
 // The window point (CSS pixels) at the centre of a node, from its world position.
 async function centre(page, nodePath) {
   const node = (await drive(page, 'dump ' + nodePath)).dump;
@@ -70,9 +47,9 @@ async function centre(page, nodePath) {
 
 test('what the main menu needs stays under 2.5 MB gzipped, without the level pictures', () => {
   const files = ['index.html', 'index.js', 'index.wasm', 'index.data'];
-  const total = files.reduce((sum, f) => sum + gzipSize(path.join(build, f)), 0);
+  const total = files.reduce((sum, f) => sum + gzipSize(buildFile(build, f)), 0);
   assert.ok(total < 2.5e6, `${total} bytes gzipped`);
-  const js = fs.readFileSync(path.join(build, 'index.js'), 'utf8');
+  const js = fs.readFileSync(buildFile(build, 'index.js'), 'utf8');
   assert.ok(!js.includes('mrb-lvl-'), 'no level picture is packed into the page');
   assert.ok(fs.existsSync(path.join(build, 'content/Pictures/mrb-lvl-1-1.svg')), 'the pictures lie beside the page');
 });

@@ -4,51 +4,62 @@ import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 import zlib from 'node:zlib';
+import assert from 'node:assert/strict';
 import puppeteer from 'puppeteer-core';
+import {handle} from '../../tools/web/serve.mjs';
 
-const types = {
-  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream', '.svg': 'image/svg+xml', '.png': 'image/png', '.json': 'application/json',
-};
-
-// Serves `root` on 127.0.0.1 (a free port), gzip-compressed when the browser asks for it, as
-// a real web server would. Returns {url, close, requests}: every path asked for, in order.
-// `delays` holds the milliseconds by which to hold back the answer for a path, as a slow
-// network would ({'/index.wasm': 500}).
+// Serves `root` on 127.0.0.1 (a free port) as ./web.sh does (tools/web/serve.mjs: the
+// build's precompressed files, its cache headers). Returns {url, close, requests, kept,
+// setDown}: `requests`, every path the page asked for, in order; `kept`, those the service
+// worker fetched in the background to keep them for an offline start; setDown(true) makes
+// the server drop every connection, as a lost network would. `delays` holds the
+// milliseconds by which to hold back the answer for a path, as a slow network would
+// ({'/index.wasm': 500}; a path that ends with the key).
 export async function serve(root, delays = {}) {
   const requests = [];
-  const zipped = new Map();  // path -> gzip body, made once: compression is not page time
+  const kept = [];
+  let down = false;
   const server = http.createServer(async (req, res) => {
-    const held = delays[new URL(req.url, 'http://127.0.0.1').pathname];
-    if (held) await new Promise(resolve => setTimeout(resolve, held));
-    const url = new URL(req.url, 'http://127.0.0.1');
-    requests.push(url.pathname);
-    const file = path.join(root, decodeURIComponent(url.pathname === '/' ? '/index.html' : url.pathname));
-    if (!file.startsWith(root) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      res.writeHead(404).end();
+    if (down) {
+      req.socket.destroy();
       return;
     }
-    let body = fs.readFileSync(file);
-    const headers = {'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store'};
-    if (/\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
-      if (!zipped.has(file)) zipped.set(file, zlib.gzipSync(body, {level: 9}));
-      body = zipped.get(file);
-      headers['Content-Encoding'] = 'gzip';
-    }
-    headers['Content-Length'] = body.length;
-    res.writeHead(200, headers).end(body);
+    const url = new URL(req.url, 'http://127.0.0.1');
+    const held = Object.entries(delays).find(([p]) => url.pathname.endsWith(p));
+    if (held) await new Promise(resolve => setTimeout(resolve, held[1]));
+    (req.headers['x-mirabu-fetch'] === 'keep' ? kept : requests).push(url.pathname);
+    handle(path.resolve(root), req, res);
   });
   await new Promise(resolve => server.listen(0, '127.0.0.1', resolve));
   return {
     url: `http://127.0.0.1:${server.address().port}/`,
     requests,
-    close: () => new Promise(resolve => server.close(resolve)),
+    kept,
+    setDown: value => {
+      down = value;
+      if (down) server.closeAllConnections();
+    },
+    close: () => new Promise(resolve => { server.closeAllConnections(); server.close(resolve); }),
   };
+}
+
+// The page's code and data files (index.js, index.wasm, index.data) lie in the folder of
+// their build's version.
+export function buildFile(build, name) {
+  if (!/^index\.(js|wasm|data)$/.test(name)) return path.join(build, name);
+  const html = fs.readFileSync(path.join(build, 'index.html'), 'utf8');
+  const base = JSON.parse(html.match(/var build = (\{.*?\});\n/)[1]).base;
+  return path.join(build, base, name);
 }
 
 // The gzip size of a file, as the page's transfer counts it.
 export function gzipSize(file) {
   return zlib.gzipSync(fs.readFileSync(file), {level: 9}).length;
+}
+
+// The size of a file as the page's server sends it: its brotli copy when there is one.
+export function sentSize(file) {
+  return fs.existsSync(file + '.br') ? fs.statSync(file + '.br').size : fs.statSync(file).size;
 }
 
 export async function launch() {
@@ -86,6 +97,29 @@ export async function open(browser, url, viewport, context) {
 export async function drive(page, line) {
   const text = await page.evaluate(l => window.mirabu.drive(l), line);
   return text === '' ? null : JSON.parse(text);
+}
+
+export function find(node, name) {
+  if (node.name === name) return node;
+  for (const c of node.children) {
+    const hit = find(c, name);
+    if (hit) return hit;
+  }
+  return null;
+}
+
+// The letters of the level's answer, tapped on the board's tiles through the driver.
+export async function spell(page, answer) {
+  const screen = (await drive(page, 'dump GamePlayScene')).dump;
+  const tray = find(screen, 'characterTray').children.filter(c => c.name === 'CharacterButton');
+  const used = new Set();
+  for (const ch of answer) {
+    const k = tray.findIndex((b, i) => !used.has(i) && find(b, 'background').active &&
+                                       find(b, 'characterText').text.toUpperCase() === ch);
+    assert.ok(k >= 0, `no free tile for ${ch} of ${answer}`);
+    used.add(k);
+    assert.deepEqual(await drive(page, `tap GamePlayScene/characterTray/CharacterButton[${k}]/background`), {ok: true});
+  }
 }
 
 // Decodes an 8-bit, non-interlaced PNG (what the browser's screenshots are) into

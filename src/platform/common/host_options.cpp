@@ -86,9 +86,14 @@ ParsedOptions ParseHostOptions(std::span<const std::string> args) {
             if (!ParseNumber(*v, seed)) return fail("--seed needs a whole number from 0 to 4294967295");
             o.seed = seed;
         } else if (flag == "--clock-start") {
+            // Up to the end of year 9999: far enough for any test of the clock, and far from
+            // where the game's millisecond arithmetic (the clock plus a run's frames, a
+            // wait added to now) would overflow.
+            constexpr std::int64_t kLastMillis = 253402300799999;  // 9999-12-31 23:59:59.999 UTC
             std::int64_t ms = 0;
-            if (!ParseNumber(*v, ms) || ms < 0)
-                return fail("--clock-start needs milliseconds since 1970-01-01 UTC (a whole number >= 0)");
+            if (!ParseNumber(*v, ms) || ms < 0 || ms > kLastMillis)
+                return fail("--clock-start needs milliseconds since 1970-01-01 UTC, a whole number from 0 to " +
+                            std::to_string(kLastMillis) + " (the end of year 9999)");
             o.clockStartMillis = ms;
         } else if (flag == "--app-id") {
             if (v->empty()) return fail("--app-id needs an application id");

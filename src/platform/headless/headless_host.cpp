@@ -10,6 +10,7 @@
 #include "core/game_config.h"
 #include "core/game_run.h"
 #include "core/global_state.h"
+
 #include "host/activity.h"
 #include "host/audio.h"
 #include "platform/common/ad_simulation.h"
@@ -17,6 +18,7 @@
 #include "platform/common/captured_clipboard.h"
 #include "platform/common/debug_log.h"
 #include "platform/common/device_services.h"
+#include "platform/common/game_session.h"
 #include "platform/curl/curl_http.h"
 #include "platform/files/analytics_log.h"
 #include "platform/files/data_dir.h"
@@ -79,58 +81,69 @@ host::BehaviourRegistry HeadlessBehaviours() {
     return registry;
 }
 
-// Everything that a killed process would lose: the services, the engine and the run.
-// Members are destroyed in reverse order: the run first, then the engine, then services.
+// The headless host's own services: the store on disk behind its kill switch, HTTP,
+// and sound, move-to-back and shares that are only recorded.
+struct HeadlessServices final : HostServices {
+    HeadlessServices(HeadlessHost& owner, GameSession& session)
+        : store(owner.dataDir(), &session.log()),
+          killable(store),
+          curl({}, &session.log()),
+          sounds(owner.captures().sounds),
+          moves(owner.captures().moveTaskToBack),
+          pictures(owner.dataDir()),
+          copied(owner.captures().clipboard) {}
+    host::Prefs& prefs() override { return killable; }
+    host::Http& http() override { return curl; }
+    host::Audio& audio() override { return sounds; }
+    host::Activity& activity() override { return moves; }
+    host::Share* share() override { return &pictures; }
+    host::Clipboard* clipboard() override { return &copied; }
+
+    FilePrefs store;
+    KillablePrefs killable;      // the store as the game sees it
+    CurlHttp curl;
+    CapturingAudio sounds;
+    CapturingActivity moves;
+    render::PictureShare pictures;  // shares/ in the data folder
+    CapturedClipboard copied;       // kept for the driver only
+};
+
+// Everything that a killed process would lose: the log, the services, the engine and the run.
 struct HeadlessHost::Session {
     explicit Session(HeadlessHost& owner)
         : log(LogSettings{owner.options_.verbose, {}, 0,
                           [&owner](const std::string& l) { owner.captures_.log.push_back(l); }}),
-          store(owner.dataDir_, &log),
-          prefs(store),
-          http({}, &log),
-          audio(owner.captures_.sounds),
-          activity(owner.captures_.moveTaskToBack),
-          device(DeviceSettings{owner.options_.platform,
-                                owner.options_.applicationId.empty() ? DeviceSettings{}.applicationId
-                                                                    : owner.options_.applicationId,
-                                owner.options_.seed.value_or(1), DateZone::TzOrUtc}),
-          analytics(owner.dataDir_, &log, AnalyticsSettings{true, false}),
-          ads(AdSettings::Parse(owner.options_.ads).value_or(AdSettings{}), &log),
-          share(owner.dataDir_),
-          clipboard(owner.captures_.clipboard) {
-        device.setScreenSize([&owner] { return std::pair{owner.width_, owner.height_}; });
-        device.setClock([&owner] { return owner.utcNowMillis(); });
-        // Links are only recorded: a headless run opens nothing.
-        CaptureOutputs(owner.captures_, device, analytics, ads, http, [](const std::string&) { return true; });
-        engine = std::make_unique<engine::Engine>(
-            engine::Backends{prefs, http, audio, input, device, activity, analytics, ads, ads, log, &share, nullptr, &clipboard},
-            owner.contentRoot_, HeadlessBehaviours());
-        ads.attachScene(&engine->scene(), &device);
-    }
+          game(Settings(owner), log, [this, &owner](GameSession& session) {
+              auto made = std::make_unique<HeadlessServices>(owner, session);
+              services = made.get();
+              session.device().setScreenSize([&owner] { return std::pair{owner.width_, owner.height_}; });
+              session.device().setClock([&owner] { return owner.utcNowMillis(); });
+              // Links are only recorded: a headless run opens nothing.
+              CaptureOutputs(owner.captures_, session.device(), session.analytics(), session.ads(), made->curl,
+                             [](const std::string&) { return true; });
+              return made;
+          }) {}
 
     ~Session() {
-        prefs.kill();
-        run.reset();
-        ads.attachScene(nullptr);
+        // A kill: nothing that the run's teardown writes reaches the disk.
+        services->killable.kill();
         screenshots.reset();
-        engine.reset();
+    }
+
+    static SessionSettings Settings(const HeadlessHost& owner) {
+        SessionSettings s = SessionSettingsOf(owner.options_, owner.contentRoot_, owner.dataDir_);
+        s.device.seed = owner.options_.seed.value_or(1);
+        s.device.dateZone = DateZone::TzOrUtc;
+        s.analytics = AnalyticsSettings{true, false};
+        s.ads = AdSettings::Parse(owner.options_.ads).value_or(AdSettings{});
+        s.behaviours = HeadlessBehaviours();
+        return s;
     }
 
     DebugLog log;
-    FilePrefs store;
-    KillablePrefs prefs;
-    CurlHttp http;
-    CapturingAudio audio;
-    CapturingActivity activity;
-    InputState input;
-    DeviceServices device;
-    AnalyticsLog analytics;
-    AdSimulation ads;
-    render::PictureShare share;  // shares/ in the data folder
-    CapturedClipboard clipboard;  // kept for the driver only
-    std::unique_ptr<engine::Engine> engine;
+    HeadlessServices* services = nullptr;  // borrowed from the session
+    GameSession game;
     std::unique_ptr<render::SoftwareTarget> screenshots;  // made on the first screenshot
-    std::unique_ptr<GameRun> run;
 };
 
 HeadlessHost::HeadlessHost(HostOptions options) : options_(std::move(options)) {
@@ -147,18 +160,11 @@ HeadlessHost::HeadlessHost(HostOptions options) : options_(std::move(options)) {
     } else {
         dataDir_ = options_.dataDir;
         if (!EnsureDir(dataDir_)) throw std::runtime_error("cannot create the data folder " + dataDir_);
-        // One game per data folder, or two would save over each other's progress.
-        std::string why;
-        switch (dataLock_.take(dataDir_, &why)) {
-        case FolderLock::Result::Taken: break;
-        case FolderLock::Result::Busy:
+        std::string note;
+        if (!ClaimDataFolder(dataDir_, dataLock_, note))
             throw std::runtime_error("the game is already running on the data folder " + dataDir_ +
                                      "; this run leaves it alone");
-        case FolderLock::Result::Failed:
-            // A file system without locks: play on, as before there were any.
-            captures_.log.push_back("data folder: cannot lock " + dataDir_ + " (" + why + "); playing on without");
-            break;
-        }
+        if (!note.empty()) captures_.log.push_back("data folder: " + note);
     }
     contentRoot_ = options_.contentRoot;
     try {
@@ -184,21 +190,7 @@ HeadlessHost::~HeadlessHost() {
     RemoveTree(tempDataDir_);
 }
 
-void HeadlessHost::startSession() {
-    // A new process would start with the built-in configuration and fresh global state.
-    GameConfig::ResetToDefaults();
-    GlobalState::ResetForNewRun();
-    session_ = std::make_unique<Session>(*this);
-    // The edition's config.json, then the command line over it.
-    GameConfig::Load(session_->engine->scene().resources());
-    if (!options_.server.empty()) {
-        GameConfig::SetGameServerBaseUrl(options_.server);
-        GameConfig::ContentBaseUrl = options_.server;
-    }
-    session_->run = std::make_unique<GameRun>(session_->engine->scene());
-    if (!options_.scene.empty()) session_->engine->scene().instantiate(options_.scene, session_->engine->scene().root());
-    else session_->run->Start();
-}
+void HeadlessHost::startSession() { session_ = std::make_unique<Session>(*this); }
 
 void HeadlessHost::restart() {
     session_.reset();
@@ -206,18 +198,17 @@ void HeadlessHost::restart() {
 }
 
 void HeadlessHost::frame(std::span<const engine::PointerEvent> pointers) {
-    session_->engine->frame(kFrameSeconds, pointers);
-    session_->ads.update(kFrameSeconds);
+    session_->game.frame(kFrameSeconds, pointers);
     ++frameCount_;
     // The next frame's edges start from nothing; the script adds its own before it runs.
-    session_->input.beginFrame();
+    session_->game.input().beginFrame();
 }
 
 void HeadlessHost::frames(int count) {
     for (int i = 0; i < count; ++i) frame();
 }
 
-InputState& HeadlessHost::input() { return session_->input; }
+InputState& HeadlessHost::input() { return session_->game.input(); }
 
 void HeadlessHost::resize(int width, int height) {
     width_ = width;
@@ -226,16 +217,16 @@ void HeadlessHost::resize(int width, int height) {
 
 bool HeadlessHost::screenshot(const std::string& pngPath, std::string* error) {
     Session& s = *session_;
-    if (!s.screenshots) s.screenshots = std::make_unique<render::SoftwareTarget>(s.engine->scene().resources(), width_, height_);
+    if (!s.screenshots) s.screenshots = std::make_unique<render::SoftwareTarget>(s.game.scene().resources(), width_, height_);
     else s.screenshots->resize(width_, height_);
-    s.screenshots->draw(s.engine->scene().root());
+    s.screenshots->draw(s.game.scene().root());
     return s.screenshots->savePng(pngPath, error);
 }
 
-engine::Engine& HeadlessHost::engine() { return *session_->engine; }
-host::Node& HeadlessHost::root() { return session_->engine->scene().root(); }
-host::Prefs& HeadlessHost::prefs() { return session_->prefs; }
-host::Resources& HeadlessHost::resources() { return session_->engine->scene().resources(); }
+engine::Engine& HeadlessHost::engine() { return session_->game.engine(); }
+host::Node& HeadlessHost::root() { return session_->game.scene().root(); }
+host::Prefs& HeadlessHost::prefs() { return session_->services->killable; }
+host::Resources& HeadlessHost::resources() { return session_->game.scene().resources(); }
 
 std::string HeadlessHost::resizeWindow(int width, int height) {
     resize(width, height);

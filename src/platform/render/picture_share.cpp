@@ -3,8 +3,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <system_error>
 
 #include "host/ui.h"
@@ -27,26 +30,53 @@ std::string PictureShare::handOver(std::string_view fileName, std::span<const st
     if (png.empty() || fileName.empty() || fileName.find_first_of("/\\") != std::string_view::npos ||
         fileName == "." || fileName == "..")
         return {};
-    const fs::path dir = fs::path(dataDir_) / "shares";
+    // Everything goes through the open folders, never a path that a link planted in
+    // between could send elsewhere: shares/ must be a real folder of the data folder, and
+    // the picture is written into a file this call creates, never an existing one.
+    struct Fd {
+        int fd = -1;
+        ~Fd() {
+            if (fd >= 0) close(fd);
+        }
+    };
     std::error_code ec;
-    fs::create_directories(dir, ec);
-    const fs::path file = dir / std::string(fileName);
-    const fs::path part = dir / (std::string(fileName) + ".part");
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-        if (!out.good()) {
-            fs::remove(part, ec);
+    fs::create_directories(dataDir_, ec);
+    Fd data{open(dataDir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (data.fd < 0) return {};
+    if (mkdirat(data.fd, "shares", 0700) != 0 && errno != EEXIST) return {};
+    Fd shares{openat(data.fd, "shares", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
+    if (shares.fd < 0) return {};  // a link, or no folder
+    const std::string name(fileName);
+    const std::string part = name + ".part";
+    Fd out;
+    for (int attempt = 0; attempt < 2 && out.fd < 0; ++attempt) {
+        out.fd = openat(shares.fd, part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        // What stands there (a picture a crash left half written, or a planted link) is
+        // removed itself, never what a link points at, and the file made anew.
+        if (out.fd < 0 && (errno != EEXIST || unlinkat(shares.fd, part.c_str(), 0) != 0)) return {};
+    }
+    if (out.fd < 0) return {};
+    const std::uint8_t* p = png.data();
+    std::size_t left = png.size();
+    while (left > 0) {
+        const ssize_t n = write(out.fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            unlinkat(shares.fd, part.c_str(), 0);
             return {};
         }
+        p += n;
+        left -= std::size_t(n);
     }
-    // Whole or not at all: a friend never gets half a picture.
-    fs::rename(part, file, ec);
-    if (ec) {
-        fs::remove(part, ec);
+    const int closed = close(out.fd);
+    out.fd = -1;
+    // Whole or not at all: a friend never gets half a picture. A link planted at the final
+    // name is replaced itself, not followed.
+    if (closed != 0 || renameat(shares.fd, part.c_str(), shares.fd, name.c_str()) != 0) {
+        unlinkat(shares.fd, part.c_str(), 0);
         return {};
     }
-    return file.string();
+    return (fs::path(dataDir_) / "shares" / name).string();
 }
 
 }  // namespace mirabu::render

@@ -16,7 +16,8 @@ public:
 
     std::vector<std::uint8_t> renderPng(const host::Node& root, int width, int height) override;
     // Writes <data folder>/shares/<fileName> (the folder made when missing) and returns
-    // its path; "" when the name is not a plain file name or the file cannot be written.
+    // its path; "" when the name is not a plain file name or the file cannot be written
+    // (shares/ is not a real folder, a link say, or the disk refuses).
     std::string handOver(std::string_view fileName, std::span<const std::uint8_t> png) override;
 
 private:

@@ -6,6 +6,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -16,18 +17,15 @@
 #include <stdexcept>
 
 #include "core/game_config.h"
-#include "core/game_run.h"
-#include "engine/engine.h"
 #include "engine/file_resources.h"
 #include "engine/read_file.h"
 #include "host/activity.h"
-#include "platform/common/ad_simulation.h"
 #include "platform/common/captured_clipboard.h"
 #include "platform/common/debug_log.h"
 #include "platform/common/device_services.h"
+#include "platform/common/game_session.h"
 #include "platform/common/input_state.h"
 #include "platform/curl/curl_http.h"
-#include "platform/files/analytics_log.h"
 #include "platform/files/data_dir.h"
 #include "platform/files/file_prefs.h"
 #include "platform/files/folder_lock.h"
@@ -64,6 +62,48 @@ private:
     SDL_Window* window_;  // borrowed
     bool android_;
     host::Log& log_;
+};
+
+// The window's own services: the store in the data folder, HTTP that waits for the first
+// frame, the sound device, the window's move-to-back, links through the system, pictures
+// for friends in shares/ of the data folder, and the system's clipboard.
+struct DesktopServices final : HostServices {
+    DesktopServices(const std::string& dataDir, const std::string& contentRoot, SDL_Window* window, bool android,
+                    host::Log& log)
+        : store(dataDir, &log),
+          curl(DeferredHttp(), &log),
+          sound(contentRoot),
+          windowActivity(window, android, log),
+          opener(&log),
+          pictures(dataDir),
+          copied(lastCopied, [&log](const std::string& text) {
+              if (SDL_SetClipboardText(text.c_str()) == 0) return true;
+              log.line(std::string("desktop: cannot copy to the clipboard: ") + SDL_GetError());
+              return false;
+          }) {}
+    host::Prefs& prefs() override { return store; }
+    host::Http& http() override { return curl; }
+    host::Audio& audio() override { return sound; }
+    host::Activity& activity() override { return windowActivity; }
+    host::Share* share() override { return &pictures; }
+    host::Clipboard* clipboard() override { return &copied; }
+
+    // The requests of the first frame wait until it is on screen; then the transport starts
+    // (libcurl and its TLS chain load on the transfer thread) and sends them in order.
+    static HttpSettings DeferredHttp() {
+        HttpSettings s;
+        s.deferTransport = true;
+        return s;
+    }
+
+    FilePrefs store;
+    CurlHttp curl;
+    SdlAudio sound;
+    WindowActivity windowActivity;
+    DesktopUrlOpener opener;
+    render::PictureShare pictures;
+    std::string lastCopied;
+    CapturedClipboard copied;
 };
 
 std::optional<host::Key> keyNamed(const std::string& n) {
@@ -163,7 +203,8 @@ public:
         }
         while (next_ < script_.commands.size()) {
             const auto& c = script_.commands[next_++];
-            const auto num = [&](std::size_t i) { return std::stof(c.args.at(i)); };
+            // Within range: Parse checked every number.
+            const auto num = [&](std::size_t i) { return float(std::strtod(c.args.at(i).c_str(), nullptr)); };
             if (c.verb == "wait") {
                 waitSeconds_ = num(0);
                 return out;
@@ -249,20 +290,26 @@ bool DesktopScript::Parse(const std::string& text, DesktopScript& out, std::stri
         }
         std::string a;
         while (words >> a) c.args.push_back(a);
-        auto numbers = [&](std::size_t count) {
+        // Each number a finite value within [low, high], whole when asked: a script that
+        // asks for what the loop cannot do is refused before anything runs.
+        auto numbers = [&](std::size_t count, double low = -100000, double high = 100000, bool whole = false) {
             if (c.args.size() != count) return false;
             for (auto& s : c.args) {
                 char* end = nullptr;
-                std::strtod(s.c_str(), &end);
-                if (end == s.c_str() || *end) return false;
+                const double d = std::strtod(s.c_str(), &end);
+                if (end == s.c_str() || *end || !std::isfinite(d) || d < low || d > high) return false;
+                if (whole && d != std::floor(d)) return false;
             }
             return true;
         };
         const std::string& v = c.verb;
-        if ((v == "wait" || v == "frames") && !numbers(1)) return fail(v + " needs one number");
-        else if ((v == "click" || v == "down" || v == "up") && !numbers(2)) return fail(v + " needs X Y");
-        else if (v == "resize" && (!numbers(2) || std::atoi(c.args[0].c_str()) < 1 || std::atoi(c.args[1].c_str()) < 1))
-            return fail("resize needs a width and a height");
+        if (v == "wait" && !numbers(1, 0, 3600)) return fail("wait needs seconds, a number from 0 to 3600");
+        else if (v == "frames" && !numbers(1, 0, 216000, true))
+            return fail("frames needs a whole number of frames from 0 to 216000");
+        else if ((v == "click" || v == "down" || v == "up") && !numbers(2))
+            return fail(v + " needs X Y, numbers from -100000 to 100000");
+        else if (v == "resize" && !numbers(2, 1, 16384, true))
+            return fail("resize needs a width and a height, whole numbers from 1 to 16384");
         else if (v == "key" && (c.args.size() != 1 || !keyNamed(c.args[0])))
             return fail("key needs space, backspace, delete or escape");
         else if (v == "screenshot" && c.args.size() != 1) return fail("screenshot needs a file");
@@ -361,9 +408,8 @@ int RunDesktop(const HostOptions& options) {
     // One game per data folder, or two would save over each other's progress. Taken before
     // anything reads or writes the folder; a second game ends without touching it.
     FolderLock dataLock;
-    std::string lockError;
-    const FolderLock::Result locked = dataLock.take(dataDir, &lockError);
-    if (locked == FolderLock::Result::Busy) {
+    std::string lockNote;
+    if (!ClaimDataFolder(dataDir, dataLock, lockNote)) {
         // Nothing of the folder is written, the debug log included: it is the other game's.
         DesktopScript notice;
         if (const char* path = std::getenv("MIRABU_DESKTOP_SCRIPT"))
@@ -379,8 +425,7 @@ int RunDesktop(const HostOptions& options) {
     logSettings.filePath = dataDir + "/" + std::string(kDebugLogFileName);
     logSettings.rotateBytes = kDebugLogRotateBytes;
     DebugLog log(logSettings);
-    if (locked == FolderLock::Result::Failed)
-        log.line("desktop: cannot lock the data folder " + dataDir + " (" + lockError + "); playing on without");
+    if (!lockNote.empty()) log.line("desktop: " + lockNote);
 
     std::optional<ScriptRunner> script;
     if (const char* path = std::getenv("MIRABU_DESKTOP_SCRIPT")) {
@@ -459,60 +504,28 @@ int RunDesktop(const HostOptions& options) {
     };
 
     const bool android = options.platform == host::Platform::Android;
-
-    // The shared services, as the headless host composes them, with the real clock.
-    FilePrefs prefs(dataDir, &log);
-    // The requests of the first frame wait until it is on screen; then the transport starts
-    // (libcurl and its TLS chain load on the transfer thread) and sends them in order.
-    HttpSettings httpSettings;
-    httpSettings.deferTransport = true;
-    CurlHttp http(httpSettings, &log);
-    SdlAudio audio(contentRoot);
-    InputState input;
-    DeviceSettings deviceSettings;
-    deviceSettings.platform = options.platform;
-    if (!options.applicationId.empty()) deviceSettings.applicationId = options.applicationId;
-    if (options.seed) deviceSettings.seed = options.seed;
-    DeviceServices device(deviceSettings);
-    device.setScreenSize([&] { return std::pair{pixelW, pixelH}; });
-    device.setClock(&DeviceServices::SystemClockMillis);
-    DesktopUrlOpener opener(&log);
-    device.setUrlOpener([&](const std::string& url) { return opener.open(url); });
-    AnalyticsLog analytics(dataDir, &log);
+    SessionSettings settings = SessionSettingsOf(options, contentRoot, dataDir);
     std::string adError;
     auto adSettings = AdSettings::Parse(options.ads, &adError);
-    if (!adSettings) {
-        log.line("desktop: ad settings: " + adError);
-        adSettings = AdSettings{};
-    }
-    AdSimulation ads(*adSettings, &log);
-    WindowActivity activity(window, android, log);
-    render::PictureShare share(dataDir);  // pictures for friends go to shares/ in the data folder
-    std::string lastCopied;
-    CapturedClipboard clipboard(lastCopied, [&log](const std::string& text) {
-        if (SDL_SetClipboardText(text.c_str()) == 0) return true;
-        log.line(std::string("desktop: cannot copy to the clipboard: ") + SDL_GetError());
-        return false;
-    });
+    if (!adSettings) log.line("desktop: ad settings: " + adError);
+    settings.ads = adSettings.value_or(AdSettings{});
+    DesktopServices* services = nullptr;  // borrowed from the session
 
     int rc = 0;
     try {
-        engine::Engine engine(engine::Backends{prefs, http, audio, input, device, activity, analytics, ads, ads, log, &share, nullptr, &clipboard},
-                              contentRoot, GameRun::Behaviours());
-        ads.attachScene(&engine.scene(), &device);
-        // The edition's config.json, then the command line over it.
-        GameConfig::Load(engine.scene().resources());
-        if (!options.server.empty()) {
-            GameConfig::SetGameServerBaseUrl(options.server);
-            GameConfig::ContentBaseUrl = options.server;
-        }
+        GameSession session(std::move(settings), log, [&](GameSession& s) {
+            auto made = std::make_unique<DesktopServices>(dataDir, contentRoot, window, android, log);
+            services = made.get();
+            // The shared services, as the headless host has them, with the real clock.
+            s.device().setScreenSize([&] { return std::pair{pixelW, pixelH}; });
+            s.device().setClock(&DeviceServices::SystemClockMillis);
+            s.device().setUrlOpener([&opener = made->opener](const std::string& url) { return opener.open(url); });
+            return made;
+        });
+        InputState& input = session.input();
         SDL_SetWindowTitle(window, GameConfig::GameName.c_str());
-        render::Renderer renderer(sdl, engine.scene().resources());
+        render::Renderer renderer(sdl, session.scene().resources());
         renderer.setSkipUnchanged(true);  // an idle screen is not redrawn
-        auto run = std::make_unique<GameRun>(engine.scene());
-        // --scene shows one template alone in the window, for looking at it.
-        if (options.scene.empty()) run->Start();
-        else engine.scene().instantiate(options.scene, engine.scene().root());
 
         std::map<SDL_FingerID, int> fingers;  // finger id → pointer index of the frame loop
         std::vector<engine::PointerEvent> pointers;
@@ -604,10 +617,9 @@ int RunDesktop(const HostOptions& options) {
                 if (out.resizeW > 0) SDL_SetWindowSize(window, out.resizeW, out.resizeH);
             }
 
-            engine.frame(dt, pointers);
-            ads.update(dt);
+            session.frame(dt, pointers);
             if (!screenshot.empty()) renderer.invalidate();  // read back from a whole frame
-            renderer.draw(engine.scene().root(), pixelW, pixelH);
+            renderer.draw(session.scene().root(), pixelW, pixelH);
             const bool drawn = !renderer.stats().unchanged;
             if (!screenshot.empty()) {
                 std::string error;
@@ -615,7 +627,7 @@ int RunDesktop(const HostOptions& options) {
                 else log.line("desktop: screenshot failed: " + error);
             }
             if (drawn) SDL_RenderPresent(sdl);
-            audio.update();  // opens the sound device once its library has loaded
+            services->sound.update();  // opens the sound device once its library has loaded
             if (!vsync || !drawn) {
                 const long long spare = frameInterval() - (monotonicNs() - now);
                 if (spare > 1000000) SDL_Delay(Uint32(spare / 1000000));
@@ -625,24 +637,21 @@ int RunDesktop(const HostOptions& options) {
                     std::ofstream(firstFrameFile) << monotonicNs() << "\n" << renderer.stats().cachedBytes << "\n";
                 // The icon is not part of the first frame: set once that frame shows.
                 setWindowIcon(window, contentRoot + "/ui/light-bulb.svg");
-                http.startTransport();
+                services->curl.startTransport();
             }
         }
         SDL_StopTextInput();
-        log.line("desktop: " + std::to_string(frames) + " frames, " + std::to_string(audio.played()) +
-                 " sounds played, audio " + (audio.open() ? "open" : "unavailable"));
-        run.reset();
-        ads.attachScene(nullptr);
-        prefs.flush();
+        log.line("desktop: " + std::to_string(frames) + " frames, " + std::to_string(services->sound.played()) +
+                 " sounds played, audio " + (services->sound.open() ? "open" : "unavailable"));
+        session.endRun();
+        services->store.flush();
     } catch (const GameConfigError& e) {
         // The edition cannot start: say so where the person who made it looks.
         std::fprintf(stderr, "mirabu: %s\n", e.what());
         log.line(std::string("desktop: ") + e.what());
-        ads.attachScene(nullptr);
         rc = 2;
     } catch (const std::exception& e) {
         log.line(std::string("desktop: the game stopped: ") + e.what());
-        ads.attachScene(nullptr);
         rc = 1;
     }
     SDL_DestroyRenderer(sdl);

@@ -1,0 +1,27 @@
+#!/usr/bin/python3
+# The page's copy of a font: only the Latin letters, digits and punctuation that the game's
+# texts use, without hinting (the page draws its text large), a third of the bytes a phone
+# downloads before the menu. The font's licence reserves its name for the unmodified font,
+# so the copy is named apart. Needs Debian's fonttools.
+#   /usr/bin/python3 tools/web/subset_font.py IN.ttf OUT.ttf
+import sys
+
+from fontTools import subset
+from fontTools.ttLib import TTFont
+
+source, target = sys.argv[1], sys.argv[2]
+options = subset.Options()
+options.hinting = False
+options.desubroutinize = True
+options.layout_features = ["kern", "liga"]
+options.name_IDs = ["*"]
+font = TTFont(source)
+subsetter = subset.Subsetter(options)
+# Basic Latin, Latin-1, Latin Extended-A, general punctuation, the euro and trade marks.
+subsetter.populate(unicodes=[*range(0x20, 0x7F), *range(0xA0, 0x180), *range(0x2010, 0x2028),
+                             *range(0x2030, 0x203B), 0x20AC, 0x2122, *range(0x2190, 0x2194)])
+subsetter.subset(font)
+for record in font["name"].names:
+    if record.nameID in (1, 3, 4, 6, 16, 18, 21):
+        record.string = str(record.toUnicode()).replace("Comfortaa", "Mirabu Rounded")
+font.save(target)

@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <fstream>
+#include <optional>
 
 #include "engine/read_file.h"
 
@@ -17,10 +18,11 @@ const std::string& ContentFiles::resolvePath(const std::string& path) {
     return resolved_.emplace(path, std::move(found)).first->second;
 }
 
-const std::string* ContentFiles::fileBytes(const std::string& path) {
-    auto it = files_.find(path);
-    if (it == files_.end()) {
-        it = files_.emplace(path, engine::ReadWholeFile(path).value_or(std::string())).first;
+const std::string* ContentFiles::fontBytes(const std::string& path) {
+    auto it = fontFiles_.find(path);
+    if (it == fontFiles_.end()) {
+        it = fontFiles_.emplace(path, engine::ReadWholeFile(path).value_or(std::string())).first;
+        stats_.fileBytes += static_cast<long long>(it->second.size());
     }
     return it->second.empty() ? nullptr : &it->second;
 }
@@ -44,8 +46,9 @@ std::pair<int, int> ContentFiles::naturalSize(const host::TextureInfo& info, con
 
 SDL_Surface* ContentFiles::loadSurface(const std::string& path, int w, int h, bool stretch) {
     if (isSvg(path)) {
-        const std::string* bytes = fileBytes(path);
-        if (!bytes) return nullptr;
+        const std::optional<std::string> source = engine::ReadWholeFile(path);
+        if (!source || source->empty()) return nullptr;
+        const std::string* bytes = &*source;
         std::string stretched;
         if (stretch && w > 0 && h > 0) {
             stretched = StretchedSvg(*bytes, w, h);
@@ -60,9 +63,9 @@ SDL_Surface* ContentFiles::loadSurface(const std::string& path, int w, int h, bo
 }
 
 SDL_Surface* ContentFiles::loadSvgPart(const std::string& path, int w, int h, const SvgPart& part) {
-    const std::string* bytes = fileBytes(path);
-    if (!bytes) return nullptr;
-    const std::string text = StretchedSvg(*bytes, w, h, &part);
+    const std::optional<std::string> source = engine::ReadWholeFile(path);
+    if (!source || source->empty()) return nullptr;
+    const std::string text = StretchedSvg(*source, w, h, &part);
     SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
     SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, w, h);
     SDL_RWclose(rw);

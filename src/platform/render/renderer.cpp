@@ -69,7 +69,7 @@ struct Renderer::Impl {
     }
 
     Impl(SDL_Renderer* r, host::Resources& res)
-        : sdl(r), resources(res), software(IsSoftware(r)), gameLook(LoadRenderLook(res.contentRoot())), files(res),
+        : sdl(r), resources(res), software(IsSoftware(r)), gameLook(LoadRenderLook(res.contentRoot())), files(res, stats),
           rasters(r, software, stats), texts(files, gameLook) {}
 
     // ---- drawing ---------------------------------------------------------------------

@@ -25,7 +25,7 @@ TTF_Font* TextRasteriser::font(bool bold, int px, int outline) {
     const std::string path = files_.contentRoot() + "/" + (bold ? look_.boldFont : look_.regularFont);
     // Opened over the file's bytes in memory: every glyph the font loads is then a
     // read of memory rather than a call through the file system.
-    const std::string* bytes = ttfReady_ ? files_.fileBytes(path) : nullptr;
+    const std::string* bytes = ttfReady_ ? files_.fontBytes(path) : nullptr;
     TTF_Font* f = bytes ? TTF_OpenFontRW(SDL_RWFromConstMem(bytes->data(), int(bytes->size())), 1, px) : nullptr;
     if (f) {
         TTF_SetFontOutline(f, outline);

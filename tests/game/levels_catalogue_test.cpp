@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/game_config.h"
-#include "fakes.h"
+#include "doubles/fakes.h"
 #include "levels/web_level.h"
 #include "player_loopback.h"
 

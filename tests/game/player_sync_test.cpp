@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/game_config.h"
-#include "fakes.h"
+#include "doubles/fakes.h"
 #include "player/player.h"
 #include "player_loopback.h"
 #include "server/game_server.h"

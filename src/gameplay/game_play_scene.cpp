@@ -16,6 +16,7 @@
 #include "gameplay/board_model.h"
 #include "gameplay/character_button.h"
 #include "gameplay/share_card.h"
+#include "gameplay/tween_clock.h"
 #include "host/analytics.h"
 #include "host/device.h"
 #include "host/log.h"
@@ -580,10 +581,20 @@ void GamePlayScene::UpdateMispellingText() {
 
 void GamePlayScene::PlayWonAnimation() {
     Links().GoToWonState();
-    host::TweenParams params;
-    params.duration = 1.0f;
-    params.onComplete = [this] { PlayWonAnimationForReal(); };
-    host().tweens.colorTo(*foreground, host::Color{1, 1, 1, 1}, params, false);
+    startRoutine(WinSequence());
+}
+
+// The whole win, in order: the veil comes down over the board (1 s), the won panel shows,
+// then its texts and Continue grow in (WonPanel). Each step waits on a clock that counts as
+// the tweens it started do, so every step lands in the frame its tween starts or ends.
+host::Task GamePlayScene::WinSequence() {
+    TweenClock clock(host().time);
+    host::TweenParams veil;
+    veil.duration = 1.0f;
+    host().tweens.colorTo(*foreground, host::Color{1, 1, 1, 1}, veil, false);
+    co_await clock.Ended(0.0f, veil.duration);
+    PlayWonAnimationForReal();
+    co_await WonPanel(1.0f);
 }
 
 void GamePlayScene::PlayWonAnimationForReal() {
@@ -595,18 +606,26 @@ void GamePlayScene::PlayWonAnimationForReal() {
         query += c == ' ' ? '+' : char(std::tolower(static_cast<unsigned char>(c)));
     if (auto* link = clearedText->findBehaviour<UrlButton>())
         link->theUrl = GameConfig::WordLookupUrl + "/#q=define+" + query;
-
-    PlayWonAnimationPart2(1.0f);
 }
 
-void GamePlayScene::PlayWonAnimationPart2(float delay) {
+// The won panel's texts and Continue, `delay` seconds after it shows; while the player
+// record is still syncing, first the wait for it (WaitForWonArcade).
+host::Task GamePlayScene::WonPanel(float delay) {
     Player* player = Player::Instance();
     if (player && player->IsSyncing()) {
         syncText->text()->crossFadeAlpha(1.0f, delay, false);
-        startRoutine(WaitForWonArcade(*player));
-        return;
+        co_await WaitForWonArcade(*player);
+        co_return;
     }
+    TweenClock clock(host().time);
+    PlayWonAnimationPart2(delay);
+    co_await clock.Started(delay);  // the won text starts to grow
+    PlayStars();
+    co_await clock.Ended(delay + 0.2f, 0.6f);  // Continue has grown
+    DoneContinueButtonTween();
+}
 
+void GamePlayScene::PlayWonAnimationPart2(float delay) {
     clearedText->setActive(true);
     clearedText->setLocalScale({0.0f, 0.0f, 1.0f});
     const std::string full = WebLevel::GetSingleton().getFullAnswerOfLevel(currentLevel);
@@ -624,7 +643,6 @@ void GamePlayScene::PlayWonAnimationPart2(float delay) {
     grow.duration = 0.6f;
     grow.delay = delay;
     grow.ease = host::Ease::EaseOutBack;
-    grow.onStart = [this] { PlayStars(); };
     host().tweens.scaleTo(*clearedText, {1, 1, 1}, grow);
 
     continueButton->setActive(true);
@@ -635,7 +653,6 @@ void GamePlayScene::PlayWonAnimationPart2(float delay) {
     button.duration = 0.6f;
     button.delay = delay + 0.2f;
     button.ease = host::Ease::EaseOutBack;
-    button.onComplete = [this] { DoneContinueButtonTween(); };
     host().tweens.scaleTo(*continueButton, {1, 1, 1}, button);
 }
 
@@ -664,7 +681,7 @@ host::Task GamePlayScene::WaitForWonArcade(Player& player) {
     // Back from a retry the gate was open for leaving; close it again until Continue has
     // grown, as on the first pass.
     GlobalState::allowUserInput = false;
-    PlayWonAnimationPart2(0.0f);
+    co_await WonPanel(0.0f);
 }
 
 void GamePlayScene::ShowConnectionLost() {

@@ -135,9 +135,11 @@ public:
     static std::string SortedString(const std::string& str);
 
     // --- Win sequence ---
-    void PlayWonAnimation();
-    void PlayWonAnimationForReal();
-    void PlayWonAnimationPart2(float delay);
+    void PlayWonAnimation();  // starts WinSequence
+    host::Task WinSequence();
+    void PlayWonAnimationForReal();  // the veil is down: the won panel shows
+    host::Task WonPanel(float delay);
+    void PlayWonAnimationPart2(float delay);  // the panel's texts and Continue start to grow
     host::Task WaitForWonArcade(Player& player);
     void PlayStars();
     void ShowEarnedCoins(float delay);

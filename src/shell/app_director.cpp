@@ -122,6 +122,15 @@ void AppDirector::onStart() {
         hooks.setLevelFileVersion = [](const std::string& version) {
             if (AppDirector* d = Instance()) d->levelFileVersion = version;
         };
+        // A file that lacks a level the player has reached would end the game early or
+        // put an empty board on screen.
+        hooks.levelsNeeded = [] {
+            const Player* p = Player::Instance();
+            return p ? std::max(p->currentArcadeLevel() - 1, p->currentRandomLevel()) : 0;
+        };
+        hooks.log = [](const std::string& line) {
+            if (AppDirector* d = Instance()) d->host().log.line(line);
+        };
         WebLevel::GetSingleton().GetFileVersion(*this, std::move(hooks));
     }
     s.input.setMultiTouch(false);

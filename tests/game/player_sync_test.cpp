@@ -4,8 +4,8 @@
 
 #include "core/game_config.h"
 #include "doubles/fakes.h"
+#include "doubles/player_loopback.h"
 #include "player/player.h"
-#include "player_loopback.h"
 #include "server/game_server.h"
 
 namespace mirabu {

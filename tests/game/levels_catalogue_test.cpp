@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "core/game_config.h"
-#include "fakes.h"
+#include "doubles/fakes.h"
+#include "doubles/player_loopback.h"
 #include "levels/level_file_loader.h"
 #include "levels/web_level.h"
-#include "player_loopback.h"
 
 namespace mirabu {
 namespace {

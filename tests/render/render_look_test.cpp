@@ -8,7 +8,8 @@
 #include <fstream>
 #include <string>
 
-#include "fakes.h"
+#include "doubles/fakes.h"
+#include "doubles/scene.h"
 #include "platform/render/render_look.h"
 #include "platform/render/renderer.h"
 
@@ -61,13 +62,13 @@ TEST(RenderLook, AMemberThatCannotBeReadKeepsItsBuiltInValue) {
 }
 
 TEST(RenderLook, TheClearColourOfTheLookFileIsWhatAnEmptyWindowShows) {
-    testing::FakeScene scene;
-    testing::FakeResources shipped{MIRABU_CONTENT_DIR};
+    fakes::FakeScene scene;
+    fakes::FakeResources shipped{MIRABU_CONTENT_DIR};
     render::SoftwareTarget before{shipped, 8, 8};
     before.draw(scene.root());
     EXPECT_EQ(before.pixel(4, 4) & 0xFFFFFF, 0x3B2E7Eu);
 
-    testing::FakeResources edition{FolderWithLook("edition", R"({"clearColor": "#102030"})")};
+    fakes::FakeResources edition{FolderWithLook("edition", R"({"clearColor": "#102030"})")};
     render::SoftwareTarget after{edition, 8, 8};
     after.draw(scene.root());
     EXPECT_EQ(after.pixel(4, 4) & 0xFFFFFF, 0x102030u);

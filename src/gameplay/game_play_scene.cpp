@@ -148,6 +148,7 @@ void GamePlayScene::onCreate() {
     continueHome_ = continueButton->localPosition();
     earnedHome_ = earnedText->localPosition();
     clearedHome_ = clearedText->localPosition();
+    if (shareButton->image()) shareColor_ = shareButton->image()->color();
     if (!picture1->image() || !picture2->image() || !loadingTexture->image() || !foreground->image())
         throw host::TemplateError("GamePlayScene: picture1, picture2, loadingTexture and foreground need an image");
     if (!wordText1->text() || !wordText2->text() || !misspellingText->text() || !syncText->text() ||
@@ -240,9 +241,14 @@ bool GamePlayScene::EnterGame(GameMode gameMode) {
     Links().SetDisplayingLevel(ReportedLevel());
     Links().SetGameMode(currentGameMode);
     Links().GoToGamePlayState();
-    // A daily is the player's own: it is not sent to friends.
-    shareButton->setActive(currentGameMode != kDailyMode);
-    askFriendsButton->setActive(currentGameMode != kDailyMode);
+    // A daily is the player's own: it is not sent to friends. The hints button lives inside
+    // the share-page button's node, so only the share part of that node goes.
+    const bool daily = currentGameMode == kDailyMode;
+    askFriendsButton->setActive(!daily);
+    if (host::Node* icon = shareButton->find("icon")) icon->setActive(!daily);
+    if (host::Image* look = shareButton->image())
+        look->setColor(daily ? host::Color{shareColor_.r, shareColor_.g, shareColor_.b, 0.0f} : shareColor_);
+    SetInteractable(shareButton, !daily);
     PlaceDailyPanel(currentGameMode == kDailyMode);
     if (currentGameMode == kDailyMode)
         analytics::SendEvent(host().analytics, analytics::kDailyStarted, [this] {
@@ -927,7 +933,7 @@ void GamePlayScene::OnRateButtonPressed() {
 }
 
 void GamePlayScene::OnShareButtonPressed() {
-    if (!InputOpen()) return;
+    if (!InputOpen() || currentGameMode == kDailyMode) return;
     Player* player = Player::Instance();
     const int gold = player ? player->gold() : 0;
     analytics::SendEvent(host().analytics, analytics::kShareLevelOnFacebook, [&] {

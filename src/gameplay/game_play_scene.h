@@ -264,6 +264,7 @@ private:
     host::Vec3 continueHome_{};  // the template's places of Continue and the coins label
     host::Vec3 earnedHome_{};
     host::Vec3 clearedHome_{};
+    host::Color shareColor_{1, 1, 1, 1};  // the share-page button's own look
     int dailyStreakShown_ = 0;   // the streak after the daily's win, for the share text
     int dailyRewardShown_ = 0;   // coins the daily's win paid (0: the day was already paid)
 };

@@ -127,6 +127,16 @@ const State kStates[] = {
          h.Type("cowboy");
          h.Seconds(4.0f);
      }},
+    {"daily", [](DirectorHost& h) {
+         h.director().GoToGamePlayScene(kDailyMode);
+         h.Seconds(1.0f);
+     }},
+    {"daily won panel", [](DirectorHost& h) {
+         h.director().GoToGamePlayScene(kDailyMode);  // the fake device's date: Daily #1, MAIL BAG
+         h.Seconds(1.0f);
+         h.Type("mailbag");
+         h.Seconds(4.0f);
+     }},
     {"ranking", [](DirectorHost& h) {
          h.director().GoToRankingScene();
          h.Seconds(1.0f);

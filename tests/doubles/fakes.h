@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -297,20 +298,36 @@ public:
 };
 
 // Resources from maps: texts by name, textures by name with a size. Sprites are counted.
+// Made over a content folder, a texture missing from the map is also found as that
+// folder's file (name + ".svg" or ".png"), at its own size, as the renderer's tests need.
 class FakeResources : public host::Resources {
 public:
+    FakeResources() = default;
+    explicit FakeResources(std::string contentFolder) : root(std::move(contentFolder)), files_(true) {}
+
     std::optional<std::string> loadText(std::string_view name) override {
         auto it = texts.find(std::string(name));
         if (it == texts.end()) return std::nullopt;
         return it->second;
     }
     host::TextureId loadTexture(std::string_view name) override {
-        auto it = textureSizes.find(std::string(name));
-        if (it == textureSizes.end()) return 0;
         for (std::size_t i = 0; i < textures_.size(); ++i)
             if (textures_[i].name == name) return host::TextureId(i + 1);
-        textures_.push_back({std::string(name), std::string(name) + ".png", it->second.first, it->second.second});
-        return host::TextureId(textures_.size());
+        auto it = textureSizes.find(std::string(name));
+        if (it != textureSizes.end()) {
+            textures_.push_back({std::string(name), std::string(name) + ".png", it->second.first, it->second.second});
+            return host::TextureId(textures_.size());
+        }
+        if (files_) {
+            for (const char* ext : {".svg", ".png"}) {
+                const std::string path = root + "/" + std::string(name) + ext;
+                if (std::filesystem::exists(path)) {
+                    textures_.push_back({std::string(name), path, 0, 0});
+                    return host::TextureId(textures_.size());
+                }
+            }
+        }
+        return 0;
     }
     const host::TextureInfo* texture(host::TextureId id) const override {
         return id >= 1 && id <= textures_.size() ? &textures_[id - 1] : nullptr;
@@ -331,6 +348,14 @@ public:
     bool hasTemplate(std::string_view name) const override { return templates.count(std::string(name)) > 0; }
     const std::string& contentRoot() const override { return root; }
 
+    // A sprite of the named texture (0 when there is none).
+    host::SpriteId sprite(std::string_view name) { return createSprite(loadTexture(name)); }
+    // A sprite over a texture whose file is whatever `path` names, present or not.
+    host::SpriteId spriteAt(std::string path) {
+        textures_.push_back({"broken", std::move(path), 0, 0});
+        return createSprite(host::TextureId(textures_.size()));
+    }
+
     std::map<std::string, std::string> texts;                       // "Jsons/levels" -> text
     std::map<std::string, std::pair<int, int>> textureSizes;        // name -> width, height
     std::set<std::string> templates;
@@ -338,6 +363,7 @@ public:
     std::string root = "content";
 
 private:
+    bool files_ = false;  // textures also from the files under root
     std::vector<host::TextureInfo> textures_;
     std::map<host::SpriteId, host::TextureId> sprites_;
     host::SpriteId nextSprite_ = 1;

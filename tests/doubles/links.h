@@ -24,6 +24,7 @@ struct BoardCalls {
     std::function<void(int level)> ShareLevel = [](int) {};
     std::function<void()> ClaimFreeCoins = [] {};
     std::function<void(const std::string& text)> ShowToast = [](const std::string&) {};
+    std::function<void(bool animateFromBeginning)> GoToMainMenuScene = [](bool) {};
     std::function<bool()> HasStarDialog = [] { return false; };
     std::function<void()> OpenRateDialog = [] {};
     std::function<bool()> OpenSkipWatchAdsDialog = [] { return false; };
@@ -59,6 +60,7 @@ public:
     void ShareLevel(int shareLevel) override { calls.ShareLevel(shareLevel); }
     void ClaimFreeCoins() override { calls.ClaimFreeCoins(); }
     void ShowToast(const std::string& text) override { calls.ShowToast(text); }
+    void GoToMainMenuScene(bool animate) override { calls.GoToMainMenuScene(animate); }
     bool HasStarDialog() override { return calls.HasStarDialog(); }
     void OpenRateDialog() override { calls.OpenRateDialog(); }
     bool OpenSkipWatchAdsDialog() override { return calls.OpenSkipWatchAdsDialog(); }

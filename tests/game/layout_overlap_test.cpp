@@ -169,7 +169,7 @@ const State kStates[] = {
          host::Node* dialog = h.director().CurrentDialogNode();
          dialog->findPath("importCodeInput")->textInput()->setText(h.director().CurrentDialogNode()
                                                                        ->findPath("exportCodeText")->text()->text());
-         dialog->findPath("importButton")->button()->press();
+         h.Tap(*dialog->findPath("importButton"));
          EXPECT_TRUE(dialog->findPath("confirmPanel")->activeSelf());
      }},
     {"confirm reset dialog", [](DirectorHost& h) {

@@ -33,11 +33,11 @@ TEST(GameplayLoop, PictureTapsEnlargeAndShrink) {
     PlayBoard board;
     board.EnterArcade(7);
     GamePlayScene& s = *board.screen;
-    s.picture1->button()->press();
+    board.Tap(*s.picture1);
     EXPECT_EQ(s.zoomMode, 1);
-    s.picture2->button()->press();  // any tap while one is enlarged shrinks it
+    board.Tap(*s.picture2);  // any tap while one is enlarged shrinks it
     EXPECT_EQ(s.zoomMode, 0);
-    s.picture2->button()->press();
+    board.Tap(*s.picture2);
     EXPECT_EQ(s.zoomMode, 2);
 }
 

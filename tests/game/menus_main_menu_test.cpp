@@ -211,7 +211,7 @@ TEST_F(MenuTest, ButtonsAskTheDirectorAndReport) {
         Open(1242, 2208, 31);
         menu->UpdateSize();
         host->fake.analytics.events.clear();
-        menu->node().find(c.button)->button()->press();  // as the template binds it
+        host->Tap(*menu->node().find(c.button));  // as the template binds it
         EXPECT_EQ(host->calls, c.calls);
         if (!c.event) {
             EXPECT_TRUE(host->fake.analytics.events.empty());
@@ -228,7 +228,7 @@ TEST_F(MenuTest, RateOpensTheStorePageEveryTimeAndStoresRated) {
     Open(kPortraitW, kPortraitH, 1);
     host->fake.device.appId = "com.mirabu.game";
     for (int press = 0; press < 2; ++press) {
-        menu->rankingButton->button()->press();
+        host->Tap(*menu->rankingButton);
         EXPECT_EQ(host->player.rateMode(), 2);
         EXPECT_EQ(host->fake.prefs.getInt("rateMode", -1), 2);  // stored, not only set
     }

@@ -118,6 +118,18 @@ host::Node* Engine::hitTest(float windowX, float windowY) {
     return HitIn(impl_->scene.root(), windowX - w * 0.5f, h * 0.5f - windowY);
 }
 
+host::Node* Engine::textInputAt(float windowX, float windowY) {
+    host::Node* input = hitTest(windowX, windowY);
+    while (input && !input->textInput()) input = input->parent();
+    return input;
+}
+
+host::Node* Engine::focusedTextInput() {
+    host::Node* node = impl_->focused.get();
+    if (node && node->textInput() && node->textInput()->focused() && node->activeInHierarchy()) return node;
+    return nullptr;
+}
+
 void Engine::Impl::pointers(std::span<const PointerEvent> events) {
     const float w = float(backends.device.screenWidth());
     const float h = float(backends.device.screenHeight());

@@ -71,6 +71,10 @@ public:
     // The node a pointer-down at this window point would reach: the topmost shown node
     // (in draw order) whose rectangle contains it and that stops pointers; nullptr if none.
     host::Node* hitTest(float windowX, float windowY);
+    // The text input that a pointer-down at this window point would focus; nullptr if none.
+    host::Node* textInputAt(float windowX, float windowY);
+    // The shown text input that takes typed characters now; nullptr if none.
+    host::Node* focusedTextInput();
 
     FrameStats stats() const;
 

@@ -1334,8 +1334,11 @@ std::string GamePlayScene::DailyShareText() const {
 void GamePlayScene::OnDailyShareButtonPressed() {
     if (!GlobalState::allowUserInput || !won || currentGameMode != kDailyMode) return;
     Links().PlaySfx("place", 1.0f);
-    const bool copied = host().clipboard.copyText(DailyShareText());
+    const std::string text = DailyShareText();
+    const bool copied = host().clipboard.copyText(text);
     Links().ShowToast(copied ? "Copied: paste it to your friends" : "The result could not be copied");
+    // Where the platform can send it on at once (a phone's share sheet), it offers that too.
+    host().share.offerText(text);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -24,6 +24,9 @@ public:
     // Hands the PNG to the player under `fileName` (a plain name such as "level-12.png").
     // Returns where it went, for the player to read ("" when it could not be handed over).
     virtual std::string handOver(std::string_view fileName, std::span<const std::uint8_t> png) = 0;
+    // Offers a short text to the platform's own way of sending it to someone (a phone's
+    // share sheet); false where there is none.
+    virtual bool offerText(const std::string&) { return false; }
 };
 
 // For hosts that cannot draw or hand over pictures: both calls fail.

@@ -5,6 +5,7 @@
 #include "core/dialog_close.h"
 #include "core/dialog_links.h"
 #include "core/global_state.h"
+#include "host/clipboard.h"
 #include "player/player.h"
 
 namespace mirabu {
@@ -111,6 +112,14 @@ void MoveProgressDialog::OnCancelImportButtonPressed() {
     if (DialogLinks* director = DialogLinks::Current()) director->PlaySfx("pull-back", 1.0f);
 }
 
+void MoveProgressDialog::OnCopyButtonPressed() {
+    if (!GlobalState::allowUserInput) return;
+    DialogLinks* director = DialogLinks::Current();
+    if (director) director->PlaySfx("place", 1.0f);
+    const bool copied = exportCodeText->text() && host().clipboard.copyText(exportCodeText->text()->text());
+    if (director) director->ShowToast(copied ? "Code copied: paste it on your other device" : "The code could not be copied");
+}
+
 void MoveProgressDialog::OnCloseButtonPressed() { CloseDialogWith("pull-back"); }
 
 void RegisterMoveProgressDialog(host::BehaviourRegistry& registry) {
@@ -118,6 +127,7 @@ void RegisterMoveProgressDialog(host::BehaviourRegistry& registry) {
         .handler("OnImportButtonPressed", &MoveProgressDialog::OnImportButtonPressed)
         .handler("OnConfirmImportButtonPressed", &MoveProgressDialog::OnConfirmImportButtonPressed)
         .handler("OnCancelImportButtonPressed", &MoveProgressDialog::OnCancelImportButtonPressed)
+        .handler("OnCopyButtonPressed", &MoveProgressDialog::OnCopyButtonPressed)
         .handler("OnCloseButtonPressed", &MoveProgressDialog::OnCloseButtonPressed);
 }
 

@@ -26,6 +26,7 @@ public:
     void OnImportButtonPressed();         // reads the typed code; refuses it or asks
     void OnConfirmImportButtonPressed();  // replaces the record with the code's progress
     void OnCancelImportButtonPressed();   // keeps the record
+    void OnCopyButtonPressed();           // this device's code onto the clipboard
     void OnCloseButtonPressed();
 
     // What the confirmation says for a record going from `before` to `after`.

@@ -164,6 +164,22 @@ TEST(MoveProgressDialog, ACodeNamingLevelsThisGameDoesNotHaveIsRefused) {
     }
 }
 
+TEST(MoveProgressDialog, CopyPutsTheCodeOnTheClipboardAndSaysWhetherItGotThere) {
+    for (const bool works : {true, false}) {
+        DirectorHost h;
+        h.fake.clipboard.works = works;
+        h.Frames(2);
+        MoveProgressDialog& d = OpenFromSettings(h);
+        h.Tap(h.Find("MoveProgressDialog/copyCodeButton"));
+        h.Frames(2);
+        ASSERT_EQ(h.fake.clipboard.copied.size(), 1u) << works;
+        EXPECT_EQ(h.fake.clipboard.copied[0], Text(d.exportCodeText));
+        EXPECT_TRUE(h.Find("Toast").activeSelf());
+        EXPECT_EQ(Text(&h.Find("Toast/toastText")),
+                  works ? "Code copied: paste it on your other device" : "The code could not be copied");
+    }
+}
+
 TEST(MoveProgressDialog, ButtonsWaitForTheSlideInAndTheCloseButtonCloses) {
     DirectorHost h;
     h.Frames(2);
@@ -173,6 +189,8 @@ TEST(MoveProgressDialog, ButtonsWaitForTheSlideInAndTheCloseButtonCloses) {
     d.importCodeInput->textInput()->setText(EncodeProgressCode(Elsewhere()));
     d.OnImportButtonPressed();
     EXPECT_FALSE(d.confirmPanel->activeSelf()) << "the gate is closed";
+    d.OnCopyButtonPressed();
+    EXPECT_TRUE(h.fake.clipboard.copied.empty()) << "the gate is closed";
     h.Seconds(0.5f);
     d.OnImportButtonPressed();
     EXPECT_TRUE(d.confirmPanel->activeSelf());

@@ -16,7 +16,8 @@ namespace mirabu::scene_driver {
 // Every service the engine needs, taken from the one fake host.
 inline engine::Backends BackendsOf(fakes::FakeHost& f) {
     return engine::Backends{f.prefs,     f.http,    f.audio,     f.input, f.device, f.activity,
-                            f.analytics, f.hostAds, f.adNetwork, f.log};
+                            f.analytics, f.hostAds, f.adNetwork, f.log,
+                            nullptr,     nullptr,   &f.clipboard};
 }
 
 // `n` frames of a sixtieth of a second with no pointer input.

@@ -59,6 +59,97 @@ EM_JS(void, mirabu_js_download, (const char* name, const unsigned char* bytes, i
 EM_JS(void, mirabu_js_stopped, (const char* why), {
     Module.mirabuStopped(UTF8ToString(why));
 });
+// A copy is started through the clipboard API where the page may use it (a secure page,
+// within the player's tap); elsewhere, and when the API refuses, through the older copy
+// command. 1 when the text is (being) copied.
+EM_JS(int, mirabu_js_copy, (const char* utf8), {
+    const text = UTF8ToString(utf8);
+    const byCommand = function() {
+        const area = document.createElement("textarea");
+        area.value = text;
+        area.setAttribute("readonly", "");
+        area.style.cssText = "position:fixed;left:0;top:0;opacity:0;";
+        document.body.appendChild(area);
+        area.select();
+        let ok = false;
+        try { ok = document.execCommand("copy"); } catch (e) { ok = false; }
+        area.remove();
+        return ok;
+    };
+    if (window.isSecureContext && navigator.clipboard && navigator.clipboard.writeText) {
+        navigator.clipboard.writeText(text).catch(function(err) {
+            if (!byCommand()) console.warn("mirabu: copying failed", err);
+        });
+        return 1;
+    }
+    return byCommand() ? 1 : 0;
+});
+// The phone's share sheet for a text, where the browser has one; 1 when it was offered.
+EM_JS(int, mirabu_js_share_text, (const char* utf8), {
+    if (!navigator.share) return 0;
+    navigator.share({text: UTF8ToString(utf8)}).catch(function() {});
+    return 1;
+});
+// The page's text field: a hidden input element that a touch on one of the game's text
+// inputs focuses, so that the phone opens its keyboard. What is typed into it (keys,
+// an on-screen keyboard, an IME's composed text) goes to the game and the field is
+// emptied again. It holds one space, so that a backspace has something to delete and
+// shows as an input event. Key presses stay with the field: the game's own key handling
+// would type each letter a second time.
+EM_JS(void, mirabu_js_text_field_install, (), {
+    const canvas = Module.canvas;
+    const field = document.createElement("input");
+    field.id = "textField";
+    field.type = "text";
+    field.autocomplete = "off";
+    field.spellcheck = false;
+    field.setAttribute("autocapitalize", "characters");
+    field.setAttribute("autocorrect", "off");
+    field.setAttribute("aria-label", "Text for the game");
+    // 16 px keeps mobile browsers from zooming into it.
+    field.style.cssText = "position:fixed;left:0;top:0;width:1px;height:1px;opacity:0;border:0;padding:0;" +
+                          "margin:0;font-size:16px;pointer-events:none;";
+    document.body.appendChild(field);
+    let composing = false;
+    const reset = function() {
+        field.value = " ";
+        field.setSelectionRange(1, 1);
+    };
+    const take = function() {
+        if (composing) return;
+        const value = field.value;
+        if (value.length === 0) {
+            Module._mirabu_text_erased();
+        } else {
+            for (const ch of value.charAt(0) === " " ? value.slice(1) : value) Module._mirabu_text_typed(ch.codePointAt(0));
+        }
+        reset();
+    };
+    field.addEventListener("input", take);
+    field.addEventListener("compositionstart", function() { composing = true; });
+    field.addEventListener("compositionend", function() { composing = false; take(); });
+    field.addEventListener("keypress", function(e) { e.stopPropagation(); });
+    field.addEventListener("keydown", function(e) { if (e.key === "Enter") field.blur(); });
+    canvas.addEventListener("touchend", function(e) {
+        const t = e.changedTouches[0];
+        if (!t) return;
+        const r = canvas.getBoundingClientRect();
+        const x = (t.clientX - r.left) * canvas.width / r.width, y = (t.clientY - r.top) * canvas.height / r.height;
+        if (Module._mirabu_text_input_at(x, y)) {
+            reset();
+            field.focus({preventScroll: true});
+        } else if (document.activeElement === field) {
+            field.blur();
+        }
+    }, {passive: true});
+    Module.mirabuTextField = field;
+});
+EM_JS(int, mirabu_js_text_field_focused, (), {
+    return Module.mirabuTextField && document.activeElement === Module.mirabuTextField ? 1 : 0;
+});
+EM_JS(void, mirabu_js_text_field_blur, (), {
+    if (Module.mirabuTextField) Module.mirabuTextField.blur();
+});
 // clang-format on
 
 namespace mirabu::platform {
@@ -77,6 +168,7 @@ public:
         mirabu_js_download(name.c_str(), png.data(), int(png.size()));
         return "your downloads (" + name + ")";
     }
+    bool offerText(const std::string& text) override { return mirabu_js_share_text(text.c_str()) != 0; }
 };
 
 // Sound is let out only after the player's first touch, click or key: before it the
@@ -153,8 +245,8 @@ struct PageServices final : HostServices {
           pageActivity(captures.moveTaskToBack, log),
           // The level pictures lie beside the page and come when a level first shows them.
           content(options.contentRoot, "content/", "/late-content.txt", &log),
-          // Kept for the driver; the page's own clipboard is not reached from here yet.
-          copied(captures.clipboard, [](const std::string&) { return false; }) {
+          // Kept for the driver, and put on the browser's clipboard.
+          copied(captures.clipboard, [](const std::string& text) { return mirabu_js_copy(text.c_str()) != 0; }) {
         // A sound fetched after start (see the build's list) plays once it has arrived; one
         // packed into the page is always there.
         sound.setHere([this](std::string_view clip) {
@@ -277,6 +369,7 @@ void WebHost::startGame() {
         return;
     }
     SDL_StartTextInput();
+    mirabu_js_text_field_install();
     lastMs_ = emscripten_get_now();
 }
 
@@ -297,6 +390,14 @@ void WebHost::frame() {
     if (pumped.sizeChanged || pumped.shown) g.renderer.invalidate();
     if (pumped.gestured) gestured_ = true;
     if (gestured_) g.services->sound.unlock();
+    // What the page's text field took since the last frame; one backspace a frame, as keys come.
+    for (char32_t c : fieldTyped_) g.session.input().type(c);
+    fieldTyped_.clear();
+    if (fieldErased_ > 0) {
+        --fieldErased_;
+        g.session.input().press(host::Key::Backspace);
+        g.session.input().release(host::Key::Backspace);
+    }
     pumpDriver();
     driver_->feed(g.pointers);
     try {
@@ -310,6 +411,9 @@ void WebHost::frame() {
         mirabu_js_stopped(e.what());
         return;
     }
+    // The game took the focus away from its text input (or the input went): the phone's
+    // keyboard closes with it.
+    if (mirabu_js_text_field_focused() && !g.session.engine().focusedTextInput()) mirabu_js_text_field_blur();
     g.renderer.draw(g.session.scene().root(), pixelW_, pixelH_);
     if (!g.renderer.stats().unchanged) SDL_RenderPresent(window_->sdl.get());
     if (++frames_ == 1) {
@@ -331,6 +435,18 @@ void WebHost::frame() {
         if (!alive) stopped_ = true;
     }
     pumpDriver();
+}
+
+bool WebHost::textInputAt(float x, float y) {
+    return game_ && !stopped_ && game_->session.engine().textInputAt(x, y) != nullptr;
+}
+
+void WebHost::fieldTyped(char32_t codePoint) {
+    if (game_ && !stopped_) fieldTyped_.push_back(codePoint);
+}
+
+void WebHost::fieldErased() {
+    if (game_ && !stopped_) ++fieldErased_;
 }
 
 void WebHost::drive(int token, std::string line) {

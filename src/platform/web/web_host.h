@@ -30,6 +30,11 @@ public:
     void storeLoaded(bool ok);
     void storeSynced(bool ok);
     void frame();
+    // The page's text field: whether a touch at this canvas point (device pixels) lands on
+    // one of the game's text inputs, and what the field took (one code point; a backspace).
+    bool textInputAt(float x, float y);
+    void fieldTyped(char32_t codePoint);
+    void fieldErased();
     // A driver line; the reply resolves the page's promise `token`.
     void drive(int token, std::string line);
 
@@ -64,6 +69,8 @@ private:
     bool stopped_ = false;   // the game raised an exception: nothing more runs
     bool storeUnread_ = false;  // IndexedDB could not be read: nothing is copied back
     bool gestured_ = false;  // the player has touched, clicked or pressed a key
+    std::u32string fieldTyped_;  // from the page's text field, for the next frame
+    int fieldErased_ = 0;        // backspaces from it, one a frame
 
     struct Line {
         int token = 0;

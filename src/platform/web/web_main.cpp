@@ -28,6 +28,13 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void mirabu_drive(int token, const char* line) {
     if (host) host->drive(token, line);
 }
+EMSCRIPTEN_KEEPALIVE int mirabu_text_input_at(float x, float y) { return host && host->textInputAt(x, y) ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE void mirabu_text_typed(int codePoint) {
+    if (host && codePoint > 0) host->fieldTyped(char32_t(codePoint));
+}
+EMSCRIPTEN_KEEPALIVE void mirabu_text_erased() {
+    if (host) host->fieldErased();
+}
 EMSCRIPTEN_KEEPALIVE void mirabu_store_synced(int ok) {
     if (host) host->storeSynced(ok != 0);
 }

@@ -217,6 +217,68 @@ test('one tab plays at a time, and taking the game over keeps every win of the o
   }
 });
 
+test('a phone types the progress code through its keyboard into the page\'s text field, and copies its own', async () => {
+  const server = await serve(build);
+  const context = await browser.createBrowserContext();
+  await context.overridePermissions(server.url, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+  try {
+    const page = await open(browser, server.url + 'index.html?seed=7', phone, context);
+    const at = async nodePath => {
+      const node = (await drive(page, 'dump ' + nodePath)).dump;
+      const vp = page.viewport(), r = vp.deviceScaleFactor;
+      return {x: vp.width / 2 + node.world[0] / r, y: vp.height / 2 - node.world[1] / r, node};
+    };
+    const touch = async nodePath => {
+      const {x, y} = await at(nodePath);
+      await page.touchscreen.tap(x, y);
+      await drive(page, 'wait 0.6');
+    };
+    await drive(page, 'wait 1');
+    await touch('TopBar/menuButton');
+    await touch('SettingsDialog/moveProgressButton');
+    const field = 'MoveProgressDialog/importCodeInput';
+    const own = (await at('MoveProgressDialog/exportCodeText')).node.text;
+    assert.match(own, /^[0-9A-Z]{4}(-[0-9A-Z]{4})+$/);
+
+    await touch(field);
+    assert.equal(await page.evaluate(() => document.activeElement && document.activeElement.tagName), 'INPUT',
+                 'the tap focused a text input element: the phone opens its keyboard');
+    assert.equal((await at(field)).node.input.focused, true);
+    // An on-screen keyboard or an IME hands over text, not key presses.
+    const code = own;
+    const cdp = await page.createCDPSession();
+    await cdp.send('Input.insertText', {text: code.slice(0, 9)});
+    await cdp.send('Input.insertText', {text: code.slice(9)});
+    await drive(page, 'wait 0.2');
+    assert.equal((await at(field)).node.input.text, code);
+    // A keyboard's keys type once each, and its backspace erases.
+    await page.keyboard.type('q');
+    await drive(page, 'wait 0.2');
+    assert.equal((await at(field)).node.input.text, code + 'q');
+    await page.keyboard.press('Backspace');
+    await drive(page, 'wait 0.2');
+    assert.equal((await at(field)).node.input.text, code);
+    await page.screenshot({path: path.join(shots, 'web-code-typed.png')});
+
+    // The code read is the device's own: the dialog asks before replacing anything, and the
+    // keyboard closes with the game's field.
+    await touch('MoveProgressDialog/importButton');
+    assert.equal((await at('MoveProgressDialog/confirmPanel')).node.shown, true);
+    assert.equal((await at(field)).node.input.focused, false);
+    assert.notEqual(await page.evaluate(() => document.activeElement && document.activeElement.tagName), 'INPUT');
+
+    await touch('MoveProgressDialog/cancelImportButton');
+    await touch('MoveProgressDialog/copyCodeButton');
+    assert.deepEqual(await drive(page, 'clipboard'), {clipboard: own});
+    assert.equal(await page.evaluate(() => navigator.clipboard.readText()), own, 'on the browser\'s clipboard');
+    assert.equal((await drive(page, 'dump Toast/toastText')).dump.text, 'Code copied: paste it on your other device');
+    await page.screenshot({path: path.join(shots, 'web-code-copied.png')});
+  } finally {
+    await context.close();
+    await server.close();
+  }
+});
+
 test('a browser without WebGL is told so in plain words, and the game is not started', async () => {
   const server = await serve(build);
   const context = await browser.createBrowserContext();

@@ -155,6 +155,7 @@ Json DumpNode(const host::Node& n, host::Resources& resources) {
         j["color"] = {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
     }
     if (const host::Button* b = n.button()) j["interactable"] = b->interactable();
+    if (const host::TextInput* input = n.textInput()) j["input"] = {{"text", input->text()}, {"focused", input->focused()}};
     Json children = Json::array();
     for (const auto& child : n.children())
         if (!child->destroyed()) children.push_back(DumpNode(*child, resources));

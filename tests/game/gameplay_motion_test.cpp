@@ -67,8 +67,11 @@ TEST(GameplayMotion, AWrongAnswerShakesTheRowShowsAMarkAndComesToRestInPlace) {
     PlayBoard board;
     board.EnterArcade(7);
     GamePlayScene& s = *board.screen;
-    board.Spell("HOUSX");
+    board.Spell("HOUS");
+    EXPECT_EQ(board.Played("wrong"), 0);
+    board.Spell("X");
     EXPECT_TRUE(s.wrongMark->activeSelf());
+    EXPECT_EQ(board.Played("wrong"), 1);  // with the shake, once
     for (AnswerSlot* slot : s.answerSlots) EXPECT_EQ(slot->textColor(), AnswerSlot::kWrongColor);
     EXPECT_TRUE(s.Motion().Busy());
     board.Frames(kRestFrames);
@@ -87,6 +90,7 @@ TEST(GameplayMotion, AWrongAnswerShakesTheRowShowsAMarkAndComesToRestInPlace) {
     board.Tap('E');
     EXPECT_TRUE(s.won);
     EXPECT_FALSE(s.wrongMark->activeSelf());
+    EXPECT_EQ(board.Played("wrong"), 1);  // a right answer is not wrong
 }
 
 TEST(GameplayMotion, TheMarkOfALongAnswerStaysInsideTheTray) {

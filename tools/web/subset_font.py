@@ -13,12 +13,14 @@ source, target = sys.argv[1], sys.argv[2]
 options = subset.Options()
 options.hinting = False
 options.desubroutinize = True
-options.layout_features = ["kern", "liga"]
+# The page draws text without a shaper, which reads none of the layout tables.
+options.layout_features = []
+options.drop_tables += ["GSUB", "GPOS", "GDEF", "DSIG"]
 options.name_IDs = ["*"]
 font = TTFont(source)
 subsetter = subset.Subsetter(options)
-# Basic Latin, Latin-1, Latin Extended-A, general punctuation, the euro and trade marks.
-subsetter.populate(unicodes=[*range(0x20, 0x7F), *range(0xA0, 0x180), *range(0x2010, 0x2028),
+# Basic Latin, Latin-1, general punctuation, the euro and trade marks, arrows.
+subsetter.populate(unicodes=[*range(0x20, 0x7F), *range(0xA0, 0x100), *range(0x2010, 0x2028),
                              *range(0x2030, 0x203B), 0x20AC, 0x2122, *range(0x2190, 0x2194)])
 subsetter.subset(font)
 for record in font["name"].names:

@@ -2,12 +2,13 @@
 
 #include "analytics/events.h"
 #include "core/dialog_close.h"
+#include "core/dialog_links.h"
 #include "core/global_state.h"
 #include "gameplay/game_play_scene.h"
 #include "host/analytics.h"
 #include "host/services.h"
 #include "player/player.h"
-#include "shell/app_director.h"
+#include "player/player_payloads.h"
 
 namespace mirabu {
 
@@ -18,7 +19,7 @@ void SkipWatchAdsDialog::OnNoButtonClicked() {
         if (Player* player = Player::Instance())
             analytics.customEvent(analytics::kNoWatchAdsToSkipLevel, analytics::StandardPayload(*player));
     }
-    AppDirector* director = AppDirector::Instance();
+    DialogLinks* director = DialogLinks::Current();
     if (!director) return;
     director->PlaySfx("pull-back", 1.0f);
     director->CloseDialog();  // destroys this dialog; nothing of it is touched afterwards

@@ -1,7 +1,5 @@
 #include "analytics/events.h"
 
-#include "player/player.h"
-
 namespace mirabu::analytics {
 
 host::AnalyticsPayload GameplayPayload(std::int32_t currentLevel, std::int32_t currentRevealCount,
@@ -12,30 +10,12 @@ host::AnalyticsPayload GameplayPayload(std::int32_t currentLevel, std::int32_t c
             {"remainingGold", gold}};
 }
 
-host::AnalyticsPayload StandardPayload(const Player& player) {
-    return GameplayPayload(player.currentArcadeLevel(), player.currentArcadeRevealCount(),
-                           player.currentArcadeBombCount(), player.gold());
-}
-
-host::AnalyticsPayload StandardPayloadWithScene(const Player& player, std::string_view scene) {
-    auto payload = StandardPayload(player);
-    payload.emplace_back("scene", std::string(scene));
-    return payload;
-}
-
 host::AnalyticsPayload GameplayPayloadWithScene(std::int32_t currentLevel, std::int32_t currentRevealCount,
                                                 std::int32_t currentBombCount, std::int32_t gold,
                                                 std::string_view scene) {
     auto payload = GameplayPayload(currentLevel, currentRevealCount, currentBombCount, gold);
     payload.emplace_back("scene", std::string(scene));
     return payload;
-}
-
-host::AnalyticsPayload PassLevelPayload(const Player& player) {
-    return {{"passedLevel", player.currentArcadeLevel()},
-            {"usedReveal", player.currentArcadeRevealCount()},
-            {"usedBomb", player.currentArcadeBombCount()},
-            {"remainingGold", player.gold()}};
 }
 
 host::AnalyticsPayload UseBoosterPayload(std::int32_t boosterType, std::int32_t currentLevel,
@@ -54,12 +34,6 @@ host::AnalyticsPayload WatchRewardedVideoPayload(std::int32_t currentLevel, std:
             {"currentBomb", currentBombCount},
             {"watchRewardAdsCount", watchRewardAdsCount},
             {"remainingGold", gold}};
-}
-
-host::AnalyticsPayload GoToOurGamePayload(const Player& player, std::string_view destinationGame) {
-    auto payload = StandardPayload(player);
-    payload.emplace_back("destinationGame", std::string(destinationGame));
-    return payload;
 }
 
 bool SendEvent(host::Analytics& service, const std::string& name,

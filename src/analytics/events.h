@@ -11,8 +11,6 @@
 
 namespace mirabu {
 
-class Player;
-
 namespace analytics {
 
 inline constexpr const char* kEnterGame = "enterGame";
@@ -33,20 +31,13 @@ inline constexpr const char* kShareLevelOnFacebook = "shareLevelOnFacebook";
 inline constexpr const char* kSceneMainMenu = "mainMenu";
 inline constexpr const char* kSceneInGame = "ingame";
 
-// "currentLevel", "currentReveal", "currentBomb", "remainingGold" from the player
-// record's arcade values.
-host::AnalyticsPayload StandardPayload(const Player& player);
 // The same keys from the level on the gameplay screen, with the record's balance.
 host::AnalyticsPayload GameplayPayload(std::int32_t currentLevel, std::int32_t currentRevealCount,
                                        std::int32_t currentBombCount, std::int32_t gold);
-// Standard payload then "scene".
-host::AnalyticsPayload StandardPayloadWithScene(const Player& player, std::string_view scene);
 // Gameplay payload then "scene".
 host::AnalyticsPayload GameplayPayloadWithScene(std::int32_t currentLevel, std::int32_t currentRevealCount,
                                                 std::int32_t currentBombCount, std::int32_t gold,
                                                 std::string_view scene);
-// "passedLevel", "usedReveal", "usedBomb", "remainingGold", taken before the win's change.
-host::AnalyticsPayload PassLevelPayload(const Player& player);
 // "usedBooster", then the gameplay payload with the counts after the booster.
 host::AnalyticsPayload UseBoosterPayload(std::int32_t boosterType, std::int32_t currentLevel,
                                          std::int32_t currentRevealCount, std::int32_t currentBombCount,
@@ -55,8 +46,6 @@ host::AnalyticsPayload UseBoosterPayload(std::int32_t boosterType, std::int32_t 
 host::AnalyticsPayload WatchRewardedVideoPayload(std::int32_t currentLevel, std::int32_t currentRevealCount,
                                                  std::int32_t currentBombCount, std::int32_t watchRewardAdsCount,
                                                  std::int32_t gold);
-// Standard payload then "destinationGame".
-host::AnalyticsPayload GoToOurGamePayload(const Player& player, std::string_view destinationGame);
 
 // Sends the event only when the service is enabled; the payload is built only then.
 // Returns whether it was sent.

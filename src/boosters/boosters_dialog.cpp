@@ -5,10 +5,10 @@
 #include "boosters/booster_catalogue.h"
 #include "boosters/gift_feedback_dialog.h"
 #include "core/dialog_close.h"
+#include "core/dialog_links.h"
 #include "core/global_state.h"
 #include "gameplay/game_play_scene.h"
 #include "player/player.h"
-#include "shell/app_director.h"
 
 namespace mirabu {
 
@@ -69,7 +69,7 @@ void BoostersDialog::DisableButton(host::Node& victimButton) {
 
 void BoostersDialog::PressBooster(BoosterType boosterType) {
     if (!GlobalState::allowUserInput) return;
-    if (AppDirector* director = AppDirector::Instance()) director->PlaySfx("place", 1.0f);
+    if (DialogLinks* director = DialogLinks::Current()) director->PlaySfx("place", 1.0f);
     UseBooster(boosterType);
 }
 

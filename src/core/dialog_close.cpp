@@ -1,13 +1,13 @@
 #include "core/dialog_close.h"
 
+#include "core/dialog_links.h"
 #include "core/global_state.h"
-#include "shell/app_director.h"
 
 namespace mirabu {
 
-AppDirector* CloseDialogWith(const char* sfx) {
+DialogLinks* CloseDialogWith(const char* sfx) {
     if (!GlobalState::allowUserInput) return nullptr;
-    AppDirector* director = AppDirector::Instance();
+    DialogLinks* director = DialogLinks::Current();
     if (!director) return nullptr;
     director->PlaySfx(sfx, 1.0f);
     director->CloseDialog();  // destroys the dialog: touch none of its members afterwards

@@ -3,11 +3,11 @@
 
 namespace mirabu {
 
-class AppDirector;
+class DialogLinks;
 
 // Plays `sfx` and closes the open dialog; the director to go on with, or nullptr when the
 // press is to be ignored (input gate closed, or no director). The caller's dialog is
 // destroyed by then: it must touch none of its members afterwards.
-AppDirector* CloseDialogWith(const char* sfx);
+DialogLinks* CloseDialogWith(const char* sfx);
 
 }  // namespace mirabu

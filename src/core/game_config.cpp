@@ -1,7 +1,9 @@
 #include "core/game_config.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <functional>
 
 #include "host/device.h"
@@ -49,23 +51,83 @@ std::string Shown(const host::JsonRef& value) {
     return text;
 }
 
+// What a text key may hold, by its use: a name shown on screen, a token inside an
+// address (letters, digits, ".", "-", "_"), a plain id handed to a service (printable
+// ASCII without blanks), an address, a mail address.
+enum class TextUse { Shown, Token, Plain, Address, Mail };
+
+struct TextBound {
+    TextUse use;
+    std::size_t maxLength;  // code points
+};
+
+// "" when the text fits its use, else what is wrong with it, as the rest of a sentence
+// that starts with the key ("is empty").
+std::string BoundProblem(std::string_view text, TextBound bound) {
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < text.size(); ++length) {
+        // The JSON reader has checked the UTF-8 already.
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : 4;
+        unsigned cp = len == 1 ? c : len == 2 ? (c & 0x1fu) : len == 3 ? (c & 0x0fu) : (c & 0x07u);
+        for (std::size_t k = 1; k < len && i + k < text.size(); ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3fu);
+        const std::string at = " at character " + std::to_string(length + 1);
+        if (cp < 0x20 || (cp >= 0x7f && cp <= 0x9f) || cp == 0x2028 || cp == 0x2029) {
+            char buf[16];
+            std::snprintf(buf, sizeof buf, "U+%04X", cp);
+            return "holds the control character " + std::string(buf) + at;
+        }
+        const bool plain = cp > 0x20 && cp < 0x7f;
+        const bool token = plain && (std::isalnum(int(cp)) || cp == '.' || cp == '-' || cp == '_');
+        if (bound.use == TextUse::Token && !token)
+            return "may hold only the letters A-Z and a-z, the digits, \".\", \"-\" and \"_\", not what it holds" + at;
+        if (bound.use != TextUse::Shown && bound.use != TextUse::Token && !plain)
+            return "may hold only printable ASCII without blanks, not what it holds" + at;
+        i += len;
+    }
+    if (length == 0) return "is empty";
+    if (length > bound.maxLength)
+        return "is " + std::to_string(length) + " characters long, more than " + std::to_string(bound.maxLength);
+    if (bound.use == TextUse::Mail) {
+        const std::size_t at = text.find('@');
+        if (at == std::string_view::npos || at == 0 || at + 1 == text.size() || text.find('@', at + 1) != std::string_view::npos)
+            return "is not a mail address (name@host)";
+    }
+    return "";
+}
+
 bool IsWebAddress(const std::string& text) {
     for (std::string_view scheme : {"http://", "https://"})
         if (text.size() > scheme.size() && text.compare(0, scheme.size(), scheme) == 0) return true;
     return false;
 }
 
+// The bounds of the text keys (docs/editions.md lists them). A name is drawn on the menu,
+// the top bar and in the rating texts: 40 code points fit the top bar. Tokens and ids go
+// into addresses and to the ad and store services, which take short plain names.
+constexpr TextBound kNameBound{TextUse::Shown, 40};
+constexpr TextBound kVersionBound{TextUse::Shown, 20};
+constexpr TextBound kPageIdBound{TextUse::Token, 100};
+constexpr TextBound kAdUnitBound{TextUse::Plain, 100};
+constexpr TextBound kAppIdBound{TextUse::Token, 150};
+constexpr TextBound kAddressBound{TextUse::Address, 2000};
+constexpr TextBound kMailBound{TextUse::Mail, 254};
+
 // Reads one key into a staged change; the changes are applied only once every key is good.
 class ConfigReader {
 public:
     explicit ConfigReader(const host::JsonRef& root) : root_(root) {}
 
-    void Text(const char* key, std::string& field, bool address = false) {
+    void Text(const char* key, std::string& field, TextBound bound) {
+        const bool address = bound.use == TextUse::Address;
         host::JsonRef v = Take(key);
         if (!v.exists() || failed()) return;
         if (!v.isString()) return Fail(key, address ? "an http:// or https:// address" : "a text", v);
         std::string text = v.text();
         if (address && !IsWebAddress(text)) return Fail(key, "an http:// or https:// address", v);
+        if (const std::string problem = BoundProblem(text, bound); !problem.empty())
+            return FailWith(key, problem);
         staged_.push_back([&field, text] { field = text; });
     }
     void Integer(const char* key, std::int32_t& field) {
@@ -85,17 +147,24 @@ public:
         const bool value = v.text() == "true";
         staged_.push_back([&field, value] { field = value; });
     }
-    void TextList(host::JsonRef v, const std::string& key, std::vector<std::string>& field) {
+    void TextList(host::JsonRef v, const std::string& key, std::vector<std::string>& field, TextBound bound) {
         if (!v.exists() || failed()) return;
         if (!v.isArray()) return Fail(key, "a list of texts", v);
+        if (v.count() > kMaxListLength)
+            return Fail(key, ("a list of at most " + std::to_string(kMaxListLength) + " texts").c_str(), v);
         std::vector<std::string> list;
         for (std::size_t i = 0; i < v.count(); ++i) {
             if (!v[i].isString()) return Fail(key, "a list of texts", v);
+            if (const std::string problem = BoundProblem(v[i].text(), bound); !problem.empty())
+                return FailWith(key + "[" + std::to_string(i) + "]", problem);
             list.push_back(v[i].text());
         }
         staged_.push_back([&field, list] { field = list; });
     }
-    void TextList(const char* key, std::vector<std::string>& field) { TextList(Take(key), key, field); }
+    void TextList(const char* key, std::vector<std::string>& field, TextBound bound) {
+        TextList(Take(key), key, field, bound);
+    }
+    static constexpr std::size_t kMaxListLength = 32;
     // Staged to run after the keys read so far (the derived addresses follow the base).
     void Then(std::function<void()> change) {
         if (!failed()) staged_.push_back(std::move(change));
@@ -103,6 +172,9 @@ public:
     host::JsonRef Take(const char* key) {
         known_.push_back(key);
         return root_[key];
+    }
+    void FailWith(const std::string& key, const std::string& problem) {
+        if (!failed()) error_ = "\"" + key + "\" " + problem;
     }
     void Fail(const std::string& key, const char* kind, const host::JsonRef& v) {
         if (!failed()) error_ = "\"" + key + "\" must be " + kind + ", not " + Shown(v);
@@ -144,33 +216,33 @@ std::optional<std::string> GameConfig::LoadFromJson(std::string_view text) {
     if (!doc.root().isObject()) return std::string("it must be a JSON object of keys and values");
     ConfigReader r(doc.root());
     r.Integer("GameId", GameId);
-    r.Text("VersionString", VersionString);
-    r.Text("GameName", GameName);
-    r.Text("FanPageId", FanPageId);
-    r.Text("AndroidAdmobInterstitialID", AndroidAdmobInterstitialID);
-    r.Text("AndroidAdmobRewardedID", AndroidAdmobRewardedID);
-    r.Text("AmazonAdmobInterstitialID", AmazonAdmobInterstitialID);
-    r.Text("AmazonAdmobRewardedID", AmazonAdmobRewardedID);
-    r.TextList("AdTestDeviceIds", AdTestDeviceIds);
+    r.Text("VersionString", VersionString, kVersionBound);
+    r.Text("GameName", GameName, kNameBound);
+    r.Text("FanPageId", FanPageId, kPageIdBound);
+    r.Text("AndroidAdmobInterstitialID", AndroidAdmobInterstitialID, kAdUnitBound);
+    r.Text("AndroidAdmobRewardedID", AndroidAdmobRewardedID, kAdUnitBound);
+    r.Text("AmazonAdmobInterstitialID", AmazonAdmobInterstitialID, kAdUnitBound);
+    r.Text("AmazonAdmobRewardedID", AmazonAdmobRewardedID, kAdUnitBound);
+    r.TextList("AdTestDeviceIds", AdTestDeviceIds, kAdUnitBound);
     std::string base = GameServerBaseUrl;
-    r.Text("GameServerBaseUrl", base, true);
+    r.Text("GameServerBaseUrl", base, kAddressBound);
     // The derived addresses follow the base, unless they are given themselves below.
     if (doc.root().has("GameServerBaseUrl")) r.Then([&base] { SetGameServerBaseUrl(base); });
-    r.Text("ShareLevelUrl", ShareLevelUrl, true);
-    r.Text("LevelFileInfoUrl", LevelFileInfoUrl, true);
-    r.Text("OurGamesInfoUrl", OurGamesInfoUrl, true);
-    r.Text("ContentBaseUrl", ContentBaseUrl, true);
-    r.Text("SocialSiteBaseUrl", SocialSiteBaseUrl, true);
-    r.Text("SocialGraphBaseUrl", SocialGraphBaseUrl, true);
-    r.Text("WordLookupUrl", WordLookupUrl, true);
-    r.Text("SupportEmailAddress", SupportEmailAddress);
+    r.Text("ShareLevelUrl", ShareLevelUrl, kAddressBound);
+    r.Text("LevelFileInfoUrl", LevelFileInfoUrl, kAddressBound);
+    r.Text("OurGamesInfoUrl", OurGamesInfoUrl, kAddressBound);
+    r.Text("ContentBaseUrl", ContentBaseUrl, kAddressBound);
+    r.Text("SocialSiteBaseUrl", SocialSiteBaseUrl, kAddressBound);
+    r.Text("SocialGraphBaseUrl", SocialGraphBaseUrl, kAddressBound);
+    r.Text("WordLookupUrl", WordLookupUrl, kAddressBound);
+    r.Text("SupportEmailAddress", SupportEmailAddress, kMailBound);
     r.Boolean("NeedOnlineLevelFile", NeedOnlineLevelFile);
     host::JsonRef siblings = r.Take("SiblingAppIds");
     if (siblings.exists() && !siblings.isObject()) {
         r.Fail("SiblingAppIds", "an object with the lists \"standard\" and \"amazon\"", siblings);
     } else if (siblings.exists()) {
-        r.TextList(siblings["standard"], "SiblingAppIds.standard", SiblingAppIdsStandard);
-        r.TextList(siblings["amazon"], "SiblingAppIds.amazon", SiblingAppIdsAmazon);
+        r.TextList(siblings["standard"], "SiblingAppIds.standard", SiblingAppIdsStandard, kAppIdBound);
+        r.TextList(siblings["amazon"], "SiblingAppIds.amazon", SiblingAppIdsAmazon, kAppIdBound);
         r.OnlyKnownKeys(siblings, {"standard", "amazon"}, "SiblingAppIds.");
     }
     return r.Finish();

@@ -1,10 +1,10 @@
 #include "core/widgets.h"
 
+#include "core/dialog_links.h"
 #include "core/game_config.h"
 #include "host/device.h"
 #include "host/particles.h"
 #include "host/services.h"
-#include "shell/app_director.h"
 
 namespace mirabu {
 
@@ -26,7 +26,7 @@ void OpenLink(host::Services& services, const std::string& url) {
     const bool opened = services.device.openUrl(url);
     const std::string text = OpenLinkToastText(url, opened, services.device.platform() == host::Platform::Desktop);
     if (text.empty()) return;
-    if (AppDirector* director = AppDirector::Instance()) director->ShowToast(text);
+    if (DialogLinks* director = DialogLinks::Current()) director->ShowToast(text);
 }
 
 void PressHandler::Press() {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <limits>
 #include <stdexcept>
 
 #include "analytics/events.h"
@@ -11,8 +10,10 @@
 #include "core/game_run.h"
 #include "core/global_state.h"
 #include "gameplay/answer_slot.h"
+#include "gameplay/board_boosters.h"
 #include "gameplay/board_layout.h"
 #include "gameplay/board_links.h"
+#include "gameplay/board_model.h"
 #include "gameplay/character_button.h"
 #include "gameplay/share_card.h"
 #include "host/analytics.h"
@@ -46,18 +47,15 @@ constexpr float kShakeShare = 0.04f;
 constexpr int kButtonsPerRow = 7;
 constexpr float kButtonPitchX = 170.0f;
 constexpr float kButtonPitchY = 180.0f;
-// A skip's reveal mask: every slot of the answer. The level rule keeps answers to at most
-// 13 letters, so the low sixteen bits cover them all.
-constexpr int kRevealEverySlot = 65535;
+constexpr float kButtonSide = 168.0f;  // a letter button's height
 
-const char* const kLevel2Line = "Is it sandwitch or sandwich?";
-const char* const kPunLine =
-    "This is a pun. The letters from pictures\nmay not exactly match with the answer's.";
-const char* const kCloseLine = "Almost! Misspelling?\nStuck? Ask friends or use hints?";
-
-std::string Upper(std::string s) {
-    for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-    return s;
+// The scale of the letter buttons for a tray of `n`: 1 up to two rows of seven. More rows
+// would climb over the answer row, so the rows then share the height of two.
+float TrayButtonScale(std::size_t n) {
+    const std::size_t rows = (n + kButtonsPerRow - 1) / kButtonsPerRow;
+    if (rows <= 2) return 1.0f;
+    const float twoRows = kButtonPitchY + kButtonSide;
+    return twoRows / (kButtonPitchY * float(rows - 1) + kButtonSide);
 }
 
 std::string TextOf(const host::Node* n) { return n && n->text() ? n->text()->text() : std::string(); }
@@ -242,6 +240,7 @@ void GamePlayScene::InitiateParameters() {
         characterButtons.front()->node().destroy();
         characterButtons.erase(characterButtons.begin());
     }
+    board_.Start("", "");
     zoomMode = 0;
     shownSkipWatchAdsDialogDialog = false;
     lastInputCounter = 2.0f;
@@ -258,6 +257,15 @@ void GamePlayScene::GoToLevel(int inlevel) {
     WebLevel& levels = WebLevel::GetSingleton();
     SetText(wordText1, levels.getWordOfLevelAtIndex(currentLevel, 0));
     SetText(wordText2, levels.getWordOfLevelAtIndex(currentLevel, 1));
+    // A word longer than the label's one line is drawn smaller, so it stays on one line
+    // (or two) under its picture instead of running over the picture and the help.
+    if (wordFontSize_ <= 0.0f) wordFontSize_ = wordText1->text()->fontSize();
+    for (host::Node* label : {wordText1, wordText2}) {
+        std::size_t length = 0;
+        for (char c : TextOf(label)) length += (static_cast<unsigned char>(c) & 0xc0) != 0x80 ? 1 : 0;
+        const float shrink = length > std::size_t(kUsualWordLength) ? float(kUsualWordLength) / float(length) : 1.0f;
+        label->text()->setFontSize(wordFontSize_ * shrink);
+    }
 
     answerString = levels.getAnswerOfLevel(currentLevel);
     fullAnswerString = levels.getFullAnswerOfLevel(currentLevel);
@@ -284,6 +292,7 @@ void GamePlayScene::GoToLevel(int inlevel) {
         return;
     }
 
+    board_.Start(answerString, tiles);
     totalAnswerSlotWidth = 0.0f;
     const std::size_t n = answerString.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -315,10 +324,17 @@ void GamePlayScene::GoToLevel(int inlevel) {
 }
 
 void GamePlayScene::UpdateCharacterButtonPositions() {
-    for (std::size_t i = 0; i < characterButtons.size(); ++i) {
+    const std::size_t n = characterButtons.size();
+    const float k = TrayButtonScale(n);
+    // Rows of seven from the bottom up; past two rows, shrunk around the tray's centre.
+    const std::size_t rows = (n + kButtonsPerRow - 1) / kButtonsPerRow;
+    const float rise = rows <= 2 ? 90.0f : 0.5f * kButtonPitchY * float(rows - 1);
+    for (std::size_t i = 0; i < n; ++i) {
         const float x = kButtonPitchX * float(i % kButtonsPerRow) - 510.0f;
-        const float y = kButtonPitchY * float(i / kButtonsPerRow) - 90.0f;
-        characterButtons[i]->node().setLocalPosition({x, y, 0.0f});
+        const float y = kButtonPitchY * float(i / kButtonsPerRow) - rise;
+        host::Node& button = characterButtons[i]->node();
+        button.setLocalPosition({k * x, k * y, 0.0f});
+        if (k != 1.0f) button.setLocalScale({k, k, 1.0f});
     }
 }
 
@@ -328,6 +344,7 @@ void GamePlayScene::ShuffleCharactersButton() {
     for (int i = 0; i < n; ++i) {
         const int j = device.randomRange(i, n);
         std::swap(characterButtons[std::size_t(i)], characterButtons[std::size_t(j)]);
+        board_.SwapTiles(i, j);
     }
     UpdateCharacterButtonPositions();
 }
@@ -347,43 +364,16 @@ void GamePlayScene::UpdateBoosterStates() {
     // The rebuild resets every slot, so a slot picked for revealing would no longer be
     // the one shown as picked: the pick ends with the board it was made on.
     LeaveHintSelectionMode();
+    ApplyHelp(board_, currentRevealCount, currentBombCount);
     for (AnswerSlot* slot : answerSlots) slot->ResetAll();
-
-    std::vector<CharacterButton*> spare;
-    spare.reserve(characterButtons.size());
-    for (CharacterButton* button : characterButtons) {
-        button->ResetAll();
-        spare.push_back(button);
+    for (CharacterButton* button : characterButtons) button->ResetAll();
+    for (std::size_t p = 0; p < answerSlots.size(); ++p)
+        if (board_.slots()[p].revealed) answerSlots[p]->Reveal();
+    for (std::size_t t = 0; t < characterButtons.size(); ++t) {
+        const TileState& tile = board_.tiles()[t];
+        if (tile.used) characterButtons[t]->UseCharacter();
+        if (tile.removed) characterButtons[t]->Bomb();
     }
-
-    // Match each answer letter to the last unmatched button that carries it; what is left
-    // over are the spare letters, in list order.
-    for (char c : answerString) {
-        for (std::size_t k = spare.size(); k-- > 0;) {
-            if (spare[k]->characterString() == std::string(1, c)) {
-                spare.erase(spare.begin() + std::ptrdiff_t(k));
-                break;
-            }
-        }
-    }
-    auto isSpare = [&](const CharacterButton* b) { return std::find(spare.begin(), spare.end(), b) != spare.end(); };
-
-    const bool everySlot = currentRevealCount == kRevealEverySlot;
-    for (std::size_t p = 0; p < answerSlots.size(); ++p) {
-        if (!everySlot && (p >= 31 || !(currentRevealCount & (1 << p)))) continue;
-        AnswerSlot* slot = answerSlots[p];
-        slot->Reveal();
-        for (CharacterButton* button : characterButtons) {
-            if (!button->used() && !isSpare(button) && button->characterString() == slot->answerString()) {
-                button->UseCharacter();
-                break;
-            }
-        }
-    }
-
-    const std::size_t removeCount =
-        std::min(spare.size(), std::size_t(std::max(0, currentBombCount)) * std::size_t(3));
-    for (std::size_t k = 0; k < removeCount; ++k) spare[k]->Bomb();
 
     CheckAnswer();
 }
@@ -396,27 +386,41 @@ void GamePlayScene::UpdateSubLevelState() {
 // ---------------------------------------------------------------------------------------
 // Letter entry and checking
 
-std::string GamePlayScene::TypedText() const {
-    std::string typed;
-    for (const AnswerSlot* slot : answerSlots) typed += slot->characterString();
-    return typed;
+std::string GamePlayScene::TypedText() const { return board_.Typed(); }
+
+int GamePlayScene::IndexOf(const AnswerSlot& slot) const {
+    const auto it = std::find(answerSlots.begin(), answerSlots.end(), &slot);
+    return it == answerSlots.end() ? BoardModel::kNone : int(it - answerSlots.begin());
+}
+
+int GamePlayScene::IndexOf(const CharacterButton& button) const {
+    const auto it = std::find(characterButtons.begin(), characterButtons.end(), &button);
+    return it == characterButtons.end() ? BoardModel::kNone : int(it - characterButtons.begin());
+}
+
+void GamePlayScene::PlaceLetter(int slot, int tile, char letter) {
+    board_.Place(slot, tile, letter);
+    answerSlots[std::size_t(slot)]->EnterCharacter(std::string(1, letter));
+    characterButtons[std::size_t(tile)]->UseCharacter();
+}
+
+void GamePlayScene::TakeBackLetter(int slot, int tile) {
+    board_.TakeBack(slot, tile);
+    answerSlots[std::size_t(slot)]->RemoveCharacter();
+    characterButtons[std::size_t(tile)]->ReleaseCharacter();
 }
 
 void GamePlayScene::PressCharacterButton(CharacterButton& characterButton) {
-    AnswerSlot* target = nullptr;
-    for (AnswerSlot* slot : answerSlots) {
-        if (!slot->filled() && !slot->revealed()) {
-            target = slot;
-            break;
-        }
-    }
-    if (!target) return;
+    const int tile = IndexOf(characterButton);
+    const int slot = board_.FirstOpenSlot();
+    if (tile == BoardModel::kNone || slot == BoardModel::kNone) return;
+    AnswerSlot* target = answerSlots[std::size_t(slot)];
     DismissFirstRunHelp();
-    target->EnterCharacter(characterButton.characterString());
-    characterButton.UseCharacter();
+    PlaceLetter(slot, tile, board_.tiles()[std::size_t(tile)].letter);
     motion_.FlyLetter(node(), *characterButton.background, *target->filledSlot, characterButton.characterString(),
                       *characterButton.characterText->text(), target->characterText, &target->node());
-    motion_.Squash(characterButton.node(), {1, 1, 1});
+    const float rest = TrayButtonScale(characterButtons.size());
+    motion_.Squash(characterButton.node(), {rest, rest, 1});
     UpdateClearButton();
     CheckAnswer();
     if (!won) Links().PlaySfx("place", 1.0f);
@@ -425,20 +429,16 @@ void GamePlayScene::PressCharacterButton(CharacterButton& characterButton) {
 void GamePlayScene::PressAnswerSlot(AnswerSlot& answerSlot, bool needSfx) {
     if (!InputOpen()) return;
 
-    auto usedButtonFor = [&](const std::string& letter) -> CharacterButton* {
-        for (CharacterButton* b : characterButtons)
-            if (!b->bombed() && b->used() && b->characterString() == letter) return b;
-        return nullptr;
-    };
+    const int slot = IndexOf(answerSlot);
+    if (slot == BoardModel::kNone) return;
+    const SlotState& state = board_.slots()[std::size_t(slot)];
+    const int tile = state.filled() ? board_.UsedTileFor(state.letter) : BoardModel::kNone;
 
     if (InHintSelectionMode()) {
         if (selectedAnswerSlot) selectedAnswerSlot->DeselectedForHint();
-        if (answerSlot.filled()) {
-            if (CharacterButton* b = usedButtonFor(answerSlot.characterString())) {
-                answerSlot.RemoveCharacter();
-                b->ReleaseCharacter();
-                UpdateClearButton();
-            }
+        if (tile != BoardModel::kNone) {
+            TakeBackLetter(slot, tile);
+            UpdateClearButton();
         }
         answerSlot.SelectedForHint();
         selectedAnswerSlot = &answerSlot;
@@ -446,11 +446,10 @@ void GamePlayScene::PressAnswerSlot(AnswerSlot& answerSlot, bool needSfx) {
         return;
     }
 
-    CharacterButton* b = usedButtonFor(answerSlot.characterString());
-    if (!b) return;
+    if (tile == BoardModel::kNone) return;
+    CharacterButton* b = characterButtons[std::size_t(tile)];
     const std::string letter = answerSlot.characterString();
-    answerSlot.RemoveCharacter();
-    b->ReleaseCharacter();
+    TakeBackLetter(slot, tile);
     motion_.FlyLetter(node(), *answerSlot.filledSlot, *b->background, letter, *answerSlot.characterText->text(),
                       b->characterText);
     UpdateClearButton();
@@ -459,51 +458,36 @@ void GamePlayScene::PressAnswerSlot(AnswerSlot& answerSlot, bool needSfx) {
 }
 
 void GamePlayScene::EnterCharacter(const std::string& incharacter) {
-    if (!InputOpen() || InHintSelectionMode()) return;
-    const std::string wanted = Upper(incharacter);
-    for (CharacterButton* b : characterButtons) {
-        if (!b->bombed() && !b->used() && Upper(b->characterString()) == wanted) {
-            PressCharacterButton(*b);
-            return;
-        }
-    }
+    if (!InputOpen() || InHintSelectionMode() || incharacter.size() != 1) return;
+    const int tile = board_.FreeTileFor(incharacter[0]);
+    if (tile != BoardModel::kNone) PressCharacterButton(*characterButtons[std::size_t(tile)]);
 }
 
 void GamePlayScene::OnDeleteKeyPressed() {
     if (!GlobalState::allowUserInput || won || InHintSelectionMode()) return;
-    for (std::size_t k = answerSlots.size(); k-- > 0;) {
-        AnswerSlot* slot = answerSlots[k];
-        if (slot->filled() && !slot->revealed()) {
-            PressAnswerSlot(*slot, true);
-            return;
-        }
-    }
+    const int slot = board_.LastTakeableSlot();
+    if (slot != BoardModel::kNone) PressAnswerSlot(*answerSlots[std::size_t(slot)], true);
 }
 
 void GamePlayScene::OnClearButtonPressed() {
     if (!InputOpen()) return;
     Links().PlaySfx("pull-back", 1.0f);
-    for (std::size_t k = answerSlots.size(); k-- > 0;) {
-        AnswerSlot* slot = answerSlots[k];
-        if (slot->filled() && !slot->revealed()) PressAnswerSlot(*slot, false);
-    }
+    for (std::size_t k = answerSlots.size(); k-- > 0;)
+        if (board_.slots()[k].takeable()) PressAnswerSlot(*answerSlots[k], false);
 }
 
 void GamePlayScene::ResetLastInputCounter() { lastInputCounter = 5.0f; }
 
 void GamePlayScene::UpdateClearButton() {
-    int count = 0;
-    for (const AnswerSlot* slot : answerSlots)
-        if (slot->filled() && !slot->revealed()) ++count;
-    SetInteractable(clearButton, count > 0);
+    SetInteractable(clearButton, board_.TakeableCount() > 0);
     lastInputCounter = 2.0f;
 }
 
 void GamePlayScene::CheckAnswer() {
-    const std::string typed = TypedText();
+    const AnswerCheck check = board_.Check();
     // Once won, a later check of the same board (a rebuild, restored letters) must not pay
     // the win again.
-    if (!won && !unplayable_ && typed == answerString) {
+    if (!won && !unplayable_ && check == AnswerCheck::kRight) {
         won = true;
         if (Player* player = Player::Instance()) {
             if (currentGameMode == kRandomMode) player->startRandomLevel();
@@ -514,7 +498,7 @@ void GamePlayScene::CheckAnswer() {
         LeaveHintSelectionMode();  // a won board has nothing left to reveal
         PlayWonAnimation();
     }
-    const bool wrong = !won && !unplayable_ && typed.size() == answerString.size();
+    const bool wrong = !won && !unplayable_ && check != AnswerCheck::kIncomplete;
     for (AnswerSlot* slot : answerSlots) {
         if (slot->revealed()) continue;
         if (won) slot->EnterCorrectState();
@@ -585,30 +569,8 @@ std::string GamePlayScene::SortedString(const std::string& str) {
 }
 
 void GamePlayScene::UpdateMispellingText() {
-    const std::size_t n = answerString.size();
-    std::string typed;
-    std::size_t k = 0;
-    bool anyEmpty = false;
-    for (const AnswerSlot* slot : answerSlots) {
-        const std::string& letter = slot->characterString();
-        typed += letter;
-        if (letter == slot->answerString()) ++k;
-        if (letter.empty()) anyEmpty = true;
-    }
-
-    const char* closeText = currentLevel == 13   ? "It's BREADSTICK ;)"
-                            : currentLevel == 23 ? "It's WAVELENGTH ;)"
-                                                 : kCloseLine;
-    const char* line = nullptr;  // nullptr = hidden
-    if (unplayable_) line = nullptr;  // the panel says what there is to say
-    else if (currentLevel == 2) line = kLevel2Line;
-    else if (anyEmpty && currentSubLevel == 0) line = nullptr;
-    else if (anyEmpty && TextOf(wordText1) + TextOf(wordText2) != answerString) line = kPunLine;
-    else if (anyEmpty) line = nullptr;
-    else if (k == n) line = nullptr;
-    else if ((n - k == 1 && n < 9) || (n - k <= 2 && n >= 9)) line = closeText;
-    else if (SortedString(typed) == SortedString(answerString)) line = closeText;
-
+    const char* line = HintLineFor(board_, {currentLevel, currentSubLevel, unplayable_,
+                                            TextOf(wordText1) + TextOf(wordText2)});
     misspellingText->setActive(line != nullptr);
     if (line) SetText(misspellingText, line);
 }
@@ -917,14 +879,11 @@ void GamePlayScene::OnAskFriendsButtonPressed() {
 void GamePlayScene::OnHintButtonPressed() {
     if (!InputOpen()) return;
     Links().PlaySfx("place", 1.0f);
-    int bombed = 0;
-    for (const CharacterButton* b : characterButtons)
-        if (b->bombed()) ++bombed;
-    const int n = int(answerString.size());
-    host().log.line("answerString.Length: " + std::to_string(n));
+    const auto& tiles = board_.tiles();
+    const auto bombed = std::count_if(tiles.begin(), tiles.end(), [](const TileState& t) { return t.removed; });
+    host().log.line("answerString.Length: " + std::to_string(answerString.size()));
     host().log.line("sumOfBombed: " + std::to_string(bombed));
-    Links().OpenHintsDialog(std::min(13 - bombed - n, 3), (currentSubLevel & 1) == 0,
-                                 (currentSubLevel & 2) == 0);
+    Links().OpenHintsDialog(RemoveLettersOffer(board_), (currentSubLevel & 1) == 0, (currentSubLevel & 2) == 0);
 }
 
 void GamePlayScene::ConfirmUsingBooster(BoosterType confirmedBoosterType) {
@@ -1004,20 +963,16 @@ void GamePlayScene::OpenRevealDialog() {
         }
     }
     if (!selectedAnswerSlot) {
-        for (AnswerSlot* slot : answerSlots) {
-            if (slot->revealed()) continue;
-            if (slot->filled()) {
-                for (CharacterButton* b : characterButtons) {
-                    if (!b->bombed() && b->used() && b->characterString() == slot->characterString()) {
-                        slot->RemoveCharacter();
-                        b->ReleaseCharacter();
-                        UpdateClearButton();
-                        break;
-                    }
-                }
+        for (std::size_t p = 0; p < answerSlots.size(); ++p) {
+            const SlotState& slot = board_.slots()[p];
+            if (slot.revealed) continue;
+            const int tile = slot.filled() ? board_.UsedTileFor(slot.letter) : BoardModel::kNone;
+            if (tile != BoardModel::kNone) {
+                TakeBackLetter(int(p), tile);
+                UpdateClearButton();
             }
-            slot->SelectedForHint();
-            selectedAnswerSlot = slot;
+            answerSlots[p]->SelectedForHint();
+            selectedAnswerSlot = answerSlots[p];
             break;
         }
         for (AnswerSlot* slot : answerSlots)
@@ -1039,9 +994,8 @@ void GamePlayScene::OnConfirmHintButtonPressed() {
         return;
     }
     SaveAnswerString();
-    const auto it = std::find(answerSlots.begin(), answerSlots.end(), selectedAnswerSlot);
-    if (it == answerSlots.end()) return;
-    const int i = int(it - answerSlots.begin());
+    const int i = IndexOf(*selectedAnswerSlot);
+    if (i == BoardModel::kNone) return;
     player->SaveRevealCount(currentRevealCount + (1 << i), currentGameMode);
     revealPending_ = true;
     startRoutine(WaitForUseBooster(*player, kBoosterReveal));
@@ -1070,28 +1024,18 @@ void GamePlayScene::ManageRevealHint() {
     if (!won) Links().PlaySfx("place", 1.0f);
 }
 
-void GamePlayScene::SaveAnswerString() {
-    savedAnswerStringForHint.clear();
-    for (const AnswerSlot* slot : answerSlots)
-        savedAnswerStringForHint += slot->filled() ? slot->characterString() : std::string("_");
-}
+void GamePlayScene::SaveAnswerString() { savedAnswerStringForHint = board_.SavedLetters(); }
 
 void GamePlayScene::ReinsertCharacterButtons() {
     const std::string saved = savedAnswerStringForHint;
     for (std::size_t i = 0; i < answerSlots.size() && i < saved.size(); ++i) {
-        AnswerSlot* slot = answerSlots[i];
-        const std::string letter(1, saved[i]);
-        if (slot->revealed() || letter == "_") continue;
-        for (CharacterButton* b : characterButtons) {
-            if (b->bombed() || b->used() || Upper(b->characterString()) != Upper(letter)) continue;
-            if (!slot->filled() && !slot->revealed()) {
-                slot->EnterCharacter(letter);
-                b->UseCharacter();
-                UpdateClearButton();
-                CheckAnswer();
-            }
-            break;
-        }
+        const SlotState& slot = board_.slots()[i];
+        if (slot.revealed || saved[i] == '_') continue;
+        const int tile = board_.FreeTileFor(saved[i]);
+        if (tile == BoardModel::kNone || slot.filled()) continue;
+        PlaceLetter(int(i), tile, saved[i]);
+        UpdateClearButton();
+        CheckAnswer();
     }
     savedAnswerStringForHint.clear();
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/widgets.h"
+#include "gameplay/board_model.h"
 #include "gameplay/board_motion.h"
 #include "host/routines.h"
 #include "host/templates.h"
@@ -199,6 +200,8 @@ public:
 
     // The board's motions (letters flying, the wrong answer's shake, ...): looks only.
     BoardMotion& Motion() { return motion_; }
+    // The board's state: what the slots and buttons show.
+    const BoardModel& Board() const { return board_; }
 
 protected:
     void onCreate() override;
@@ -212,6 +215,12 @@ private:
     // Hides the panel, drops the pick and makes empty slots unpressable again; no sound.
     void LeaveHintSelectionMode();
     void ShowConnectionLost();
+    // Where a slot or a button stands in answerSlots or characterButtons (kNone: not there).
+    int IndexOf(const AnswerSlot& slot) const;
+    int IndexOf(const CharacterButton& button) const;
+    // Moves a letter between a tile and a slot, on the board and in the widgets.
+    void PlaceLetter(int slot, int tile, char letter);
+    void TakeBackLetter(int slot, int tile);
 
     // Bumped whenever a level is entered, so a routine started for an earlier board
     // (a win waiting for the sync, a booster waiting to apply) knows to stop.
@@ -221,10 +230,12 @@ private:
     std::string syncTextDefault_;  // syncText's own text from the template
     // A confirmed reveal waits to be applied: a second press on confirm must not pay again.
     bool revealPending_ = false;
+    BoardModel board_;
     BoardMotion motion_;
     bool wrongShown_ = false;
     bool firstRunHelpWanted_ = false;  // the help is due on this board (hidden while a picture is enlarged)  // the wrong mark is up and the row has shaken for this answer
     bool unplayable_ = false;
+    float wordFontSize_ = 0.0f;  // the picture words' size in the template, pixels
 };
 
 // Registers GamePlayScene, AnswerSlot and CharacterButton with their handlers.

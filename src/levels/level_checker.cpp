@@ -16,14 +16,15 @@ struct FirstUse {
     std::string other;  // the word's drawing, or the drawing's word
 };
 
-std::string PictureName(std::int32_t level, int index) {
-    return "mrb-lvl-" + std::to_string(level) + "-" + std::to_string(index);
-}
-
 class Checker {
 public:
-    Checker(const PictureIdentity& pictures, bool comparePictures)
-        : pictures_(pictures), comparePictures_(comparePictures) {}
+    Checker(const PictureIdentity& pictures, bool comparePictures, std::string_view picturePrefix,
+            const std::unordered_map<std::string, std::int32_t>* forbidden)
+        : pictures_(pictures), comparePictures_(comparePictures), prefix_(picturePrefix), forbidden_(forbidden) {}
+
+    std::string PictureName(std::int32_t level, int index) const {
+        return prefix_ + std::to_string(level) + "-" + std::to_string(index);
+    }
 
     void Level(std::int32_t level, const host::JsonRef& record) {
         auto fault = [&](std::string message) { faults_.push_back({level, std::move(message)}); };
@@ -40,11 +41,17 @@ public:
         const host::JsonRef words = record["words"];
         const std::string word1 = words[std::size_t(0)].text(), word2 = words[std::size_t(1)].text();
         for (std::string& message : LevelRuleFaults({answer, tiles, word1, word2})) fault(std::move(message));
+        for (std::string& message : LevelRuleWarnings({answer, tiles, word1, word2}))
+            faults_.push_back({level, std::move(message), true});
 
         const std::string key = AnswerKey(answer);
         if (!key.empty()) {
             auto [it, fresh] = answers_.try_emplace(key, level);
             if (!fresh) fault("the answer " + key + " is also the answer of level " + std::to_string(it->second));
+            if (forbidden_)
+                if (auto other = forbidden_->find(key); other != forbidden_->end())
+                    fault("the answer " + key + " is also the answer of level " + std::to_string(other->second) +
+                          " of the other file");
         }
         const std::string wordKeys[2] = {AnswerKey(word1), AnswerKey(word2)};
         for (int i : {0, 1})
@@ -83,6 +90,8 @@ private:
     const PictureIdentity& pictures_;
     const bool comparePictures_;
     std::vector<LevelFault> faults_;
+    std::string prefix_;                                       // "mrb-lvl-": the pictures' names
+    const std::unordered_map<std::string, std::int32_t>* forbidden_;  // borrowed; may be null
     std::unordered_map<std::string, std::int32_t> answers_;    // answer key -> first level
     std::unordered_map<std::string, FirstUse> drawingOfWord_;  // word key -> its first drawing
     std::unordered_map<std::string, FirstUse> wordOfDrawing_;  // drawing -> its first word key
@@ -93,9 +102,11 @@ struct FileCheck {
     std::int32_t levels = 0;
 };
 
-FileCheck Check(std::string_view text, const PictureIdentity& pictures, bool comparePictures) {
+FileCheck Check(std::string_view text, const PictureIdentity& pictures, bool comparePictures,
+                std::string_view picturePrefix = kArcadePictures,
+                const std::unordered_map<std::string, std::int32_t>* forbidden = nullptr) {
     FileCheck result;
-    Checker checker(pictures, comparePictures);
+    Checker checker(pictures, comparePictures, picturePrefix, forbidden);
     const host::JsonDocument::ArrayScan scan = host::JsonDocument::ScanArrayMember(
         text, "levels", [&](std::size_t index, host::JsonRef record) {
             if (index == 0) return;  // element 0 is never played
@@ -124,6 +135,18 @@ FileCheck Check(std::string_view text, const PictureIdentity& pictures, bool com
     return result;
 }
 
+// Answer key -> level, of every level of a file; nullopt when it is not a level file.
+std::optional<std::unordered_map<std::string, std::int32_t>> AnswersOf(std::string_view text) {
+    std::unordered_map<std::string, std::int32_t> answers;
+    const host::JsonDocument::ArrayScan scan = host::JsonDocument::ScanArrayMember(
+        text, "levels", [&](std::size_t index, host::JsonRef record) {
+            if (index == 0 || !record.isObject()) return;
+            answers.try_emplace(AnswerKey(record["ans"].text()), std::int32_t(index));
+        });
+    if (scan.failure != host::JsonFailure::None || scan.arrays == 0) return std::nullopt;
+    return answers;
+}
+
 // FNV-1a over the bytes, with the size: equal for equal files, and in practice only then.
 std::string Fingerprint(const std::string& bytes) {
     std::uint64_t h = 1469598103934665603ull;
@@ -134,9 +157,18 @@ std::string Fingerprint(const std::string& bytes) {
     return std::to_string(bytes.size()) + ":" + std::to_string(h);
 }
 
+std::vector<LevelFault> WithoutWarnings(std::vector<LevelFault> all) {
+    std::erase_if(all, [](const LevelFault& f) { return f.warning; });
+    return all;
+}
+
 }  // namespace
 
 std::vector<LevelFault> CheckLevels(std::string_view text, const PictureIdentity& pictures) {
+    return WithoutWarnings(Check(text, pictures, true).faults);
+}
+
+std::vector<LevelFault> CheckLevelsAndWarn(std::string_view text, const PictureIdentity& pictures) {
     return Check(text, pictures, true).faults;
 }
 
@@ -148,25 +180,32 @@ std::vector<LevelFault> CheckLevelFile(std::string_view text,
             if (!pictureExists(name)) return std::nullopt;
             return name;
         };
-    return Check(text, exists, false).faults;
+    return WithoutWarnings(Check(text, exists, false).faults);
 }
 
 std::string FormatLevelFault(const LevelFault& fault) {
-    return (fault.level > 0 ? "level " + std::to_string(fault.level) : std::string("file")) + ": " + fault.message;
+    return (fault.level > 0 ? "level " + std::to_string(fault.level) : std::string("file")) + ": " +
+           (fault.warning ? "warning: " : "") + fault.message;
 }
 
 int RunLevelsCommand(const std::vector<std::string>& args, const LevelToolIo& io, std::ostream& out,
                      std::ostream& err) {
-    const char* usage = "usage: mirabu-levels check FILE [--pictures DIR | --no-pictures]\n";
+    const char* usage =
+        "usage: mirabu-levels check FILE [--pictures DIR | --no-pictures] [--daily] [--against OTHER]\n";
     if (args.size() < 2 || args[0] != "check") {
         err << usage;
         return 2;
     }
     std::string file = args[1];
     std::string pictures;
-    bool picturesGiven = false, noPictures = false;
+    std::string against;
+    bool picturesGiven = false, noPictures = false, daily = false;
     for (std::size_t i = 2; i < args.size(); ++i) {
-        if (args[i] == "--pictures" && i + 1 < args.size() && !noPictures) {
+        if (args[i] == "--daily") {
+            daily = true;
+        } else if (args[i] == "--against" && i + 1 < args.size() && against.empty()) {
+            against = args[++i];
+        } else if (args[i] == "--pictures" && i + 1 < args.size() && !noPictures) {
             pictures = args[++i];
             picturesGiven = true;
         } else if (args[i] == "--no-pictures" && !picturesGiven) {
@@ -187,6 +226,14 @@ int RunLevelsCommand(const std::vector<std::string>& args, const LevelToolIo& io
         err << "cannot read " << file << "\n";
         return 2;
     }
+    std::optional<std::unordered_map<std::string, std::int32_t>> forbidden;
+    if (!against.empty()) {
+        std::string otherText;
+        if (!io.readFile(against, otherText) || !(forbidden = AnswersOf(otherText))) {
+            err << "cannot read the level file " << against << "\n";
+            return 2;
+        }
+    }
     if (!noPictures && !io.directoryExists(pictures)) {
         err << "no pictures folder at " << pictures << " (use --pictures DIR or --no-pictures)\n";
         return 2;
@@ -206,13 +253,20 @@ int RunLevelsCommand(const std::vector<std::string>& args, const LevelToolIo& io
             }
             return std::nullopt;
         };
-    const FileCheck result = Check(text, identity, true);
-    for (auto& f : result.faults) out << FormatLevelFault(f) << "\n";
-    if (result.faults.empty()) {
-        out << file << ": " << result.levels << " levels, no faults\n";
+    const FileCheck result =
+        Check(text, identity, true, daily ? kDailyPictures : kArcadePictures, forbidden ? &*forbidden : nullptr);
+    std::size_t faults = 0, warnings = 0;
+    for (auto& f : result.faults) {
+        out << FormatLevelFault(f) << "\n";
+        (f.warning ? warnings : faults) += 1;
+    }
+    const std::string warned =
+        warnings == 0 ? "" : ", " + std::to_string(warnings) + (warnings == 1 ? " warning" : " warnings");
+    if (faults == 0) {
+        out << file << ": " << result.levels << " levels, no faults" << warned << "\n";
         return 0;
     }
-    out << file << ": " << result.faults.size() << (result.faults.size() == 1 ? " fault\n" : " faults\n");
+    out << file << ": " << faults << (faults == 1 ? " fault" : " faults") << warned << "\n";
     return 1;
 }
 

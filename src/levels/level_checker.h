@@ -22,6 +22,7 @@ namespace mirabu {
 struct LevelFault {
     std::int32_t level = 0;  // 0 for a fault of the whole file
     std::string message;
+    bool warning = false;    // unusual, but the board plays it (LevelRuleWarnings)
 };
 
 // Tells what a picture resource ("mrb-lvl-7-1", whatever its file type) holds: a text that
@@ -29,19 +30,28 @@ struct LevelFault {
 // the picture is missing.
 using PictureIdentity = std::function<std::optional<std::string>(const std::string& name)>;
 
-// Every fault of the file, in level order (faults of the whole file first). Leave
-// `pictures` empty to skip the picture checks.
+// Every fault of the file, in level order (faults of the whole file first); no warnings.
+// Leave `pictures` empty to skip the picture checks.
 std::vector<LevelFault> CheckLevels(std::string_view text, const PictureIdentity& pictures);
+// The faults and the warnings, in level order.
+std::vector<LevelFault> CheckLevelsAndWarn(std::string_view text, const PictureIdentity& pictures);
 // The same, where only whether each picture exists is known: the rules that compare
 // drawings are not checked.
 std::vector<LevelFault> CheckLevelFile(std::string_view text,
                                        const std::function<bool(const std::string&)>& pictureExists);
 
-// One line per fault: "level 7: ..." (or "file: ...").
+// One line per fault: "level 7: ..." (or "file: ..."); "level 7: warning: ..." for a warning.
 std::string FormatLevelFault(const LevelFault& fault);
 
-// The tool's command line: "check FILE [--pictures DIR | --no-pictures]". Returns the exit
-// status: 0 when the file is sound, 1 when faults were found, 2 for a usage or read error.
+// The names of a file's pictures: the arcade file's, and the daily pool's.
+inline constexpr std::string_view kArcadePictures = "mrb-lvl-";
+inline constexpr std::string_view kDailyPictures = "mrb-daily-";
+
+// The tool's command line: "check FILE [--pictures DIR | --no-pictures] [--daily]
+// [--against OTHER]". --daily: the file is the daily pool, whose pictures are named
+// "mrb-daily-N-1"; --against: no answer may also be an answer of the level file OTHER.
+// Returns the exit status: 0 when the file is sound (warnings are printed but do not fail
+// it), 1 when faults were found, 2 for a usage or read error.
 struct LevelToolIo {
     std::function<bool(const std::string& path, std::string& text)> readFile;
     std::function<bool(const std::string& path)> fileExists;

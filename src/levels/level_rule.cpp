@@ -46,21 +46,70 @@ int LetterIndex(char c) { return c >= 'A' && c <= 'Z' ? c - 'A' : c - 'a' + 26; 
 char LetterAt(int index) { return index < 26 ? char('A' + index) : char('a' + index - 26); }
 char OtherCase(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : char(c - 'A' + 'a'); }
 
+// Code points of a UTF-8 text, or npos when it is not UTF-8; `control` tells whether a
+// control character (below U+0020, U+007F to U+009F) was met.
+std::size_t CodePoints(std::string_view text, bool& control) {
+    std::size_t count = 0;
+    control = false;
+    for (std::size_t i = 0; i < text.size(); ++count) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 0;
+        if (len == 0 || i + len > text.size()) return std::string_view::npos;
+        unsigned cp = len == 1 ? c : len == 2 ? (c & 0x1fu) : len == 3 ? (c & 0x0fu) : (c & 0x07u);
+        for (std::size_t k = 1; k < len; ++k) {
+            const unsigned char cont = static_cast<unsigned char>(text[i + k]);
+            if ((cont >> 6) != 0x2) return std::string_view::npos;
+            cp = (cp << 6) | (cont & 0x3fu);
+        }
+        if (cp < 0x20 || (cp >= 0x7f && cp <= 0x9f)) control = true;
+        i += len;
+    }
+    return count;
+}
+
+std::string Which(int number) { return "the word of picture " + std::to_string(number); }
+
 void CheckWord(std::string_view word, int number, std::vector<std::string>& faults) {
-    const std::string which = "the word of picture " + std::to_string(number);
     if (word.empty()) {
-        faults.push_back(which + " is empty");
+        faults.push_back(Which(number) + " is empty");
         return;
     }
+    bool control = false;
+    const std::size_t length = CodePoints(word, control);
+    if (length == std::string_view::npos) {
+        const std::size_t bad = FirstRefused(word, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        faults.push_back(Which(number) + " has " + Describe(word, bad) + ", which is not UTF-8");
+        return;
+    }
+    if (control) {
+        const std::size_t bad = FirstRefused(word, [](char c) {
+            const unsigned char u = static_cast<unsigned char>(c);
+            return u >= 0x20 && u != 0x7f;
+        });
+        faults.push_back(Which(number) + " has " +
+                         (bad == std::string_view::npos ? std::string("a control character") : Describe(word, bad)) +
+                         ", a control character, which a label cannot draw");
+    }
+    if (length > std::size_t(kMaxDrawnWordLength))
+        faults.push_back(Which(number) + " has " + std::to_string(length) + " characters, more than the " +
+                         std::to_string(kMaxDrawnWordLength) + " a label can draw");
+}
+
+void WarnWord(std::string_view word, int number, std::vector<std::string>& warnings) {
+    if (word.empty()) return;
     const std::size_t bad =
         FirstRefused(word, [](char c) { return IsLevelLetter(c) || c == ' ' || c == '-'; });
     if (bad != std::string_view::npos)
-        faults.push_back(which + " has " + Describe(word, bad) + ", which is not a letter A-Z, a blank or a hyphen");
+        warnings.push_back(Which(number) + " has " + Describe(word, bad) +
+                           ", which is not a letter A-Z, a blank or a hyphen");
     else if (FirstRefused(word, [](char c) { return !IsLevelLetter(c); }) == std::string_view::npos)
-        faults.push_back(which + " has no letter");
-    if (word.size() > std::size_t(kMaxWordLength))
-        faults.push_back(which + " has " + std::to_string(word.size()) + " characters, more than " +
-                         std::to_string(kMaxWordLength));
+        warnings.push_back(Which(number) + " has no letter");
+    bool control = false;
+    const std::size_t length = CodePoints(word, control);
+    if (length != std::string_view::npos && length > std::size_t(kUsualWordLength) &&
+        length <= std::size_t(kMaxDrawnWordLength))
+        warnings.push_back(Which(number) + " has " + std::to_string(length) + " characters, more than " +
+                           std::to_string(kUsualWordLength));
 }
 
 }  // namespace
@@ -92,14 +141,11 @@ std::vector<std::string> LevelRuleFaults(const LevelTexts& level) {
     if (badTile != std::string_view::npos)
         faults.push_back("the tiles have " + Describe(level.tiles, badTile) + ", which is not a letter A-Z");
     if (level.tiles.size() > std::size_t(kMaxTiles))
-        faults.push_back("there are " + std::to_string(level.tiles.size()) + " tiles, more than " +
-                         std::to_string(kMaxTiles));
+        faults.push_back("there are " + std::to_string(level.tiles.size()) + " tiles, more than the " +
+                         std::to_string(kMaxTiles) + " the tray can show");
     if (letters > std::size_t(kMaxAnswerLetters))
         faults.push_back("the answer has " + std::to_string(letters) + " letters, more than " +
                          std::to_string(kMaxAnswerLetters));
-    else if (level.fullAnswer.size() > std::size_t(kMaxFullAnswerLength))
-        faults.push_back("the answer is written with " + std::to_string(level.fullAnswer.size()) +
-                         " characters, more than " + std::to_string(kMaxFullAnswerLength));
 
     // Every letter of the answer needs its own tile, in the same case.
     std::array<int, 52> available{};
@@ -120,6 +166,21 @@ std::vector<std::string> LevelRuleFaults(const LevelTexts& level) {
     CheckWord(level.word1, 1, faults);
     CheckWord(level.word2, 2, faults);
     return faults;
+}
+
+std::vector<std::string> LevelRuleWarnings(const LevelTexts& level) {
+    std::vector<std::string> warnings;
+    if (level.tiles.size() > std::size_t(kUsualTiles) && level.tiles.size() <= std::size_t(kMaxTiles))
+        warnings.push_back("there are " + std::to_string(level.tiles.size()) + " tiles, more than " +
+                           std::to_string(kUsualTiles));
+    std::size_t letters = 0;
+    for (char c : level.fullAnswer) letters += IsLevelLetter(c) ? 1 : 0;
+    if (letters <= std::size_t(kMaxAnswerLetters) && level.fullAnswer.size() > std::size_t(kUsualFullAnswerLength))
+        warnings.push_back("the answer is written with " + std::to_string(level.fullAnswer.size()) +
+                           " characters, more than " + std::to_string(kUsualFullAnswerLength));
+    WarnWord(level.word1, 1, warnings);
+    WarnWord(level.word2, 2, warnings);
+    return warnings;
 }
 
 std::string AnswerKey(std::string_view text) {

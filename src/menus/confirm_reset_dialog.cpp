@@ -1,12 +1,12 @@
 #include "menus/confirm_reset_dialog.h"
 
 #include "core/dialog_close.h"
-#include "shell/app_director.h"
+#include "core/dialog_links.h"
 
 namespace mirabu {
 
 void ConfirmResetDialog::OnYesButtonPressed() {
-    if (AppDirector* director = CloseDialogWith("place")) director->ResetArcadeProgress();
+    if (DialogLinks* director = CloseDialogWith("place")) director->ResetArcadeProgress();
 }
 
 void ConfirmResetDialog::OnNoButtonPressed() { CloseDialogWith("pull-back"); }

@@ -1,7 +1,8 @@
 #include "menus/last_level_dialog.h"
 
 #include "core/dialog_close.h"
-#include "shell/app_director.h"
+#include "core/dialog_links.h"
+#include "menus/menu_links.h"
 
 namespace mirabu {
 
@@ -11,11 +12,12 @@ void LastLevelDialog::onCreate() {
 }
 
 void LastLevelDialog::OnRandomButtonPressed() {
-    if (AppDirector* director = CloseDialogWith("place")) director->GoToGamePlayScene(kRandomMode);
+    if (!CloseDialogWith("place")) return;
+    if (MenuLinks* links = MenuLinks::Current()) links->GoToGamePlayScene(kRandomMode);
 }
 
 void LastLevelDialog::OnResetButtonPressed() {
-    if (AppDirector* director = CloseDialogWith("place")) director->OpenConfirmResetDialog();
+    if (DialogLinks* director = CloseDialogWith("place")) director->OpenConfirmResetDialog();
 }
 
 void LastLevelDialog::OnCloseButtonPressed() { CloseDialogWith("pull-back"); }

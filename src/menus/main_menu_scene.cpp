@@ -11,6 +11,7 @@
 #include "menus/menu_links.h"
 #include "menus/top_bar.h"
 #include "player/player.h"
+#include "player/player_payloads.h"
 
 namespace mirabu {
 

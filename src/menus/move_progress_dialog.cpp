@@ -3,9 +3,9 @@
 #include <string>
 
 #include "core/dialog_close.h"
+#include "core/dialog_links.h"
 #include "core/global_state.h"
 #include "player/player.h"
-#include "shell/app_director.h"
 
 namespace mirabu {
 
@@ -69,7 +69,7 @@ void MoveProgressDialog::OnImportButtonPressed() {
         pending_.reset();
         confirmPanel->setActive(false);
         ShowResult(problem, false);
-        if (AppDirector* director = AppDirector::Instance()) director->PlaySfx("pull-back", 1.0f);
+        if (DialogLinks* director = DialogLinks::Current()) director->PlaySfx("pull-back", 1.0f);
         return;
     }
     pending_ = decoded.progress;
@@ -77,7 +77,7 @@ void MoveProgressDialog::OnImportButtonPressed() {
     ShowResult("", false);
     importCodeInput->textInput()->setFocused(false);
     confirmPanel->setActive(true);
-    if (AppDirector* director = AppDirector::Instance()) director->PlaySfx("place", 1.0f);
+    if (DialogLinks* director = DialogLinks::Current()) director->PlaySfx("place", 1.0f);
 }
 
 void MoveProgressDialog::OnConfirmImportButtonPressed() {
@@ -97,7 +97,7 @@ void MoveProgressDialog::OnConfirmImportButtonPressed() {
     ShowExportCode();
     ShowResult("Done: you are on level " + std::to_string(progress.arcadeLevel) + " with " + CoinsText(progress.gold) + ".",
                true);
-    if (AppDirector* director = AppDirector::Instance()) {
+    if (DialogLinks* director = DialogLinks::Current()) {
         director->PlaySfx("place", 1.0f);
         director->ProgressReplaced();
     }
@@ -108,7 +108,7 @@ void MoveProgressDialog::OnCancelImportButtonPressed() {
     pending_.reset();
     confirmPanel->setActive(false);
     ShowResult("Nothing changed.", true);
-    if (AppDirector* director = AppDirector::Instance()) director->PlaySfx("pull-back", 1.0f);
+    if (DialogLinks* director = DialogLinks::Current()) director->PlaySfx("pull-back", 1.0f);
 }
 
 void MoveProgressDialog::OnCloseButtonPressed() { CloseDialogWith("pull-back"); }

@@ -1,13 +1,14 @@
 #include "menus/rate_dialog.h"
 
 #include "analytics/events.h"
+#include "core/dialog_links.h"
 #include "core/game_config.h"
 #include "core/global_state.h"
 #include "core/widgets.h"
 #include "host/device.h"
 #include "host/services.h"
 #include "player/player.h"
-#include "shell/app_director.h"
+#include "player/player_payloads.h"
 
 namespace mirabu {
 
@@ -35,7 +36,7 @@ void RateDialog::onCreate() {
 void RateDialog::Answer(const char* event, const char* sfx, int rateMode) {
     Player* player = Player::Instance();
     if (player) analytics::SendEvent(host().analytics, event, [player] { return analytics::StandardPayload(*player); });
-    AppDirector* director = AppDirector::Instance();
+    DialogLinks* director = DialogLinks::Current();
     if (director) director->PlaySfx(sfx, 1.0f);
     if (player) player->SaveRateMode(rateMode);  // stores the record at once
     if (director) director->CloseDialog();       // destroys this dialog

@@ -1,6 +1,7 @@
 #include "menus/settings_dialog.h"
 
 #include "core/dialog_close.h"
+#include "core/dialog_links.h"
 #include "core/game_config.h"
 #include "host/audio.h"
 #include "host/prefs.h"
@@ -10,7 +11,6 @@
 #include "menus/move_progress_dialog.h"
 #include "menus/rate_dialog.h"
 #include "menus/star_dialog.h"
-#include "shell/app_director.h"
 
 namespace mirabu {
 
@@ -45,13 +45,13 @@ void SettingsDialog::OnSoundOffButtonPressed() {
     StoreMute(false);
     host().audio.setMasterVolume(1.0f);
     // After the volume is back, so the player hears that sound is on.
-    if (AppDirector* director = AppDirector::Instance()) director->PlaySfx("place", 1.0f);
+    if (DialogLinks* director = DialogLinks::Current()) director->PlaySfx("place", 1.0f);
 }
 
 void SettingsDialog::OnCloseButtonPressed() { CloseDialogWith("pull-back"); }
 
 void SettingsDialog::OnMoveProgressButtonPressed() {
-    if (AppDirector* director = CloseDialogWith("place")) director->OpenMoveProgressDialog();
+    if (DialogLinks* director = CloseDialogWith("place")) director->OpenMoveProgressDialog();
 }
 
 void RegisterMenuDialogBehaviours(host::BehaviourRegistry& registry) {

@@ -2,12 +2,12 @@
 
 #include <string_view>
 
+#include "core/dialog_links.h"
 #include "core/game_config.h"
 #include "core/widgets.h"
 #include "host/device.h"
 #include "host/services.h"
 #include "player/player.h"
-#include "shell/app_director.h"
 
 namespace mirabu {
 
@@ -45,14 +45,14 @@ int StarDialog::LitStars() const {
 
 void StarDialog::OnStarYellowButtonClicked(int starIndex) {
     if (alreadyClicked) return;
-    if (AppDirector* director = AppDirector::Instance()) director->PlaySfx("place", 1.0f);
+    if (DialogLinks* director = DialogLinks::Current()) director->PlaySfx("place", 1.0f);
     // Lighting the fifth star this way (pressing the lit fifth star again) does not rate.
     UpdateStarTo(starIndex);
 }
 
 void StarDialog::OnStarDarkButtonClicked(int starIndex) {
     if (alreadyClicked) return;
-    if (AppDirector* director = AppDirector::Instance()) director->PlaySfx("place", 1.0f);
+    if (DialogLinks* director = DialogLinks::Current()) director->PlaySfx("place", 1.0f);
     UpdateStarTo(starIndex);
     if (starIndex == kStarCount) ClickFive();
 }
@@ -61,13 +61,13 @@ void StarDialog::RecordRating() {
     alreadyClicked = true;
     if (Player* player = Player::Instance()) player->SaveRateMode(kRateModeRated);  // stored at once
     // The main menu hides its rate button once the game is rated.
-    if (AppDirector* director = AppDirector::Instance()) director->UpdateSizeIfMainMenuScene();
+    if (DialogLinks* director = DialogLinks::Current()) director->UpdateSizeIfMainMenuScene();
 }
 
 void StarDialog::ClickFive() {
     host::Services& services = host();  // the host outlives the dialog closed below
     RecordRating();
-    if (AppDirector* director = AppDirector::Instance()) director->CloseDialog();  // destroys this dialog
+    if (DialogLinks* director = DialogLinks::Current()) director->CloseDialog();  // destroys this dialog
     OpenLink(services, GameConfig::StoreLinkFor(services.device.applicationId()));
 }
 
@@ -75,14 +75,14 @@ void StarDialog::OnRateButtonClicked() {
     if (alreadyClicked) return;
     host::Services& services = host();
     const std::string comment = commentField->textInput()->text();  // read before the dialog goes
-    if (AppDirector* director = AppDirector::Instance()) director->PlaySfx("place", 1.0f);
+    if (DialogLinks* director = DialogLinks::Current()) director->PlaySfx("place", 1.0f);
     RecordRating();
-    if (AppDirector* director = AppDirector::Instance()) director->CloseDialog();  // destroys this dialog
+    if (DialogLinks* director = DialogLinks::Current()) director->CloseDialog();  // destroys this dialog
     if (!comment.empty()) OpenLink(services, MailLinkFor(comment));
 }
 
 void StarDialog::OnCloseButtonPressed() {
-    if (AppDirector* director = AppDirector::Instance()) {
+    if (DialogLinks* director = DialogLinks::Current()) {
         director->PlaySfx("pull-back", 1.0f);
         director->CloseDialog();  // destroys this dialog
     }

@@ -13,6 +13,7 @@
 #include "host/prefs.h"
 #include "levels/level_rule.h"
 #include "levels/web_level.h"
+#include "player/player_payloads.h"
 #include "server/game_server.h"
 
 namespace mirabu {

@@ -23,6 +23,7 @@
 #include "menus/star_dialog.h"
 #include "menus/top_bar.h"
 #include "player/player.h"
+#include "player/player_payloads.h"
 #include "ranking/ranking_scene.h"
 #include "server/our_games.h"
 #include "shell/loading_scene.h"
@@ -68,11 +69,13 @@ void AppDirector::onCreate() {
     if (GamePlayScene* screen = node().findBehaviour<GamePlayScene>()) gamePlayScene = screen->node().handle();
     BoardLinks::Install(*this);
     MenuLinks::Install(*this);
+    DialogLinks::Install(*this);
 }
 
 void AppDirector::onDestroy() {
     BoardLinks::Uninstall(*this);
     MenuLinks::Uninstall(*this);
+    DialogLinks::Uninstall(*this);
 }
 
 void AppDirector::onStart() {

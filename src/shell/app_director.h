@@ -5,8 +5,8 @@
 // The director is the behaviour of the root node of the "GameScene" template; that node
 // sits at the window centre, one unit per pixel, and every layer and dialog is its child.
 // Reach it with AppDirector::Instance() (nullptr while no director exists). It answers
-// what the gameplay screen and the menus ask of it (BoardLinks, MenuLinks) and installs
-// itself as their links for the run.
+// what the gameplay screen, the menus and the dialogs ask of it (BoardLinks, MenuLinks,
+// DialogLinks) and installs itself as their links for the run.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/dialog_links.h"
 #include "gameplay/board_links.h"
 #include "host/http.h"
 #include "host/routines.h"
@@ -28,7 +29,7 @@ namespace mirabu {
 
 class Player;
 
-class AppDirector : public host::Behaviour, public BoardLinks, public MenuLinks {
+class AppDirector : public host::Behaviour, public BoardLinks, public MenuLinks, public DialogLinks {
 public:
     static AppDirector* Instance();
 
@@ -70,7 +71,7 @@ public:
     host::Task WaitForStartRandomLevel(host::NodeHandle player);
     bool ReachLastArcadeLevel() override;
     void GoToRankingScene();
-    void UpdateSizeIfMainMenuScene();
+    void UpdateSizeIfMainMenuScene() override;
     void FinishMobileLoading();
     // The layout pass.
     void UpdateSize();
@@ -106,8 +107,8 @@ public:
     void OpenHintsDialog(int availableBombs, bool picture1CanBeShown, bool picture2CanBeShown) override;
     void OpenGiftFeedbackDialog(int earnedGold);
     void OpenSettingsDialog() override;
-    void OpenMoveProgressDialog();
-    void OpenConfirmResetDialog();
+    void OpenMoveProgressDialog() override;
+    void OpenConfirmResetDialog() override;
     void OpenLastLevelDialog();
     void OpenRateDialog() override;
     void OpenStarDialog();
@@ -122,13 +123,13 @@ public:
     void ShowDialogCover();
 
     // --- Progress operations behind the overlay ---
-    void ResetArcadeProgress();
+    void ResetArcadeProgress() override;
     host::Task WaitForResetArcadeProgress(host::NodeHandle player);
     void ClaimFreeCoins() override;
     // The player record took progress from another device (the settings dialog, and so
     // the move-progress dialog, opens only over the main menu): the menu is laid out
     // again for the new level (the random-mode button).
-    void ProgressReplaced();
+    void ProgressReplaced() override;
 
     // --- The top bar and the ad broker, as the gameplay screen reaches them ---
     void SetDisplayingLevel(int level) override;

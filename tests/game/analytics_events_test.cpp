@@ -4,6 +4,7 @@
 #include "analytics/events.h"
 #include "fakes.h"
 #include "player/player.h"
+#include "player/player_payloads.h"
 
 namespace mirabu {
 namespace {

@@ -183,5 +183,48 @@ TEST_F(ConfigTest, AValueOfTheWrongKindNamesItsKeyAndChangesNothing) {
     }
 }
 
+// Every text key has a bound that fits its use; the name is drawn on every screen.
+TEST_F(ConfigTest, TextKeysOutsideTheirBoundsNameTheKeyAndChangeNothing) {
+    struct Case {
+        std::string json;
+        const char* error;  // "" when the value is taken
+    };
+    const std::string forty = "Wordy Pics " + std::string(25, 'x') + " \xc3\xa9\xc3\xa9\xc3\xa9";  // 40 code points
+    const Case cases[] = {
+        {R"({"GameName": ""})", R"("GameName" is empty)"},
+        {R"({"GameName": ")" + forty + R"("})", ""},
+        {R"({"GameName": ")" + forty + R"(!"})", R"("GameName" is 41 characters long, more than 40)"},
+        {R"({"GameName": ")" + std::string(100000, 'W') + R"("})", R"("GameName" is 100000 characters long)"},
+        {R"({"GameName": "Wordy\nPics"})", R"("GameName" holds the control character U+000A at character 6)"},
+        {R"({"GameName": "Wor\u0000dy"})", R"("GameName" holds the control character U+0000 at character 4)"},
+        {R"({"GameName": "Wordy\u0085"})", R"("GameName" holds the control character U+0085)"},
+        {R"({"GameName": "Wordy Pics \u00e9"})", ""},
+        {R"({"VersionString": "1.0.85 beta"})", ""},
+        {R"({"VersionString": "1.0.85-beta-build-12345"})", R"("VersionString" is 23 characters long, more than 20)"},
+        {R"({"FanPageId": "wordy/../x"})", R"("FanPageId" may hold only the letters A-Z)"},
+        {R"({"FanPageId": "wordy.pics-1"})", ""},
+        {R"({"AndroidAdmobRewardedID": "ca-app-pub-1/2"})", ""},
+        {R"({"AndroidAdmobRewardedID": "two words"})", R"("AndroidAdmobRewardedID" may hold only printable ASCII)"},
+        {R"({"AdTestDeviceIds": ["A", ""]})", R"("AdTestDeviceIds[1]" is empty)"},
+        {R"({"SiblingAppIds": {"standard": ["org.wordy one"]}})", R"("SiblingAppIds.standard[0]" may hold only the letters)"},
+        {R"({"SupportEmailAddress": "support"})", R"("SupportEmailAddress" is not a mail address)"},
+        {R"({"SupportEmailAddress": "help@wordy.example"})", ""},
+        {R"({"ContentBaseUrl": "https://content.wordy.example/a b"})", R"("ContentBaseUrl" may hold only printable ASCII)"},
+        {R"({"ContentBaseUrl": "https://)" + std::string(2000, 'c') + R"("})", R"("ContentBaseUrl" is 2008 characters long, more than 2000)"},
+    };
+    for (const Case& c : cases) {
+        GameConfig::ResetToDefaults();
+        const auto error = GameConfig::LoadFromJson(c.json);
+        if (!*c.error) {
+            EXPECT_FALSE(error) << c.json.substr(0, 80) << " gave: " << *error;
+            continue;
+        }
+        ASSERT_TRUE(error) << c.json.substr(0, 80);
+        EXPECT_EQ(error->rfind(c.error, 0), 0u) << c.json.substr(0, 80) << " gave: " << *error;
+        EXPECT_LT(error->size(), 200u) << "the message stays short";
+        EXPECT_EQ(GameConfig::GameName, "Mirabu") << "nothing changes on an error";
+    }
+}
+
 }  // namespace
 }  // namespace mirabu

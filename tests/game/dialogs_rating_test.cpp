@@ -13,6 +13,7 @@
 #include "game/director_fixture.h"
 #include "menus/rate_dialog.h"
 #include "menus/star_dialog.h"
+#include "player/player_payloads.h"
 
 namespace mirabu::director_test {
 namespace {

@@ -91,6 +91,39 @@ TEST(GameplayUnplayable, ABrokenLevelShowsWhyAndCannotBeWonHelpedOrPaid) {
     }
 }
 
+// What is merely unusual is played: the checker warns, the board plays and pays as usual.
+TEST(GameplayUnplayable, UnusualLevelsArePlayedAndWon) {
+    struct Unusual {
+        const char* what;
+        std::string record;
+        std::string answer;
+        std::size_t tiles;
+    };
+    const Unusual levels[] = {
+        {"an apostrophe in a picture word", R"({"ans": "DONT", "avc": "DONTXY", "words": ["DON'T", "T"]})", "DONT", 6},
+        {"a third row of tiles", R"({"ans": "CAT", "avc": "CATABCDEFGHIJKLMNOP", "words": ["CA", "T"]})", "CAT", 19},
+        {"four full rows", R"({"ans": "CAT", "avc": "CATABCDEFGHIJKLMNOPQRSTUVWXY", "words": ["CA", "T"]})", "CAT", 28},
+        {"a long picture word", R"({"ans": "SUNHAT", "avc": "SUNHATXY", "words": ["SUNSHINEYELLOW", "HAT"]})",
+         "SUNHAT", 8},
+        {"a long written answer", R"({"ans": "SUN          HAT      -     X", "avc": "SUNHATXY", "words": ["SUN", "HAT"]})",
+         "SUNHATX", 8},
+    };
+    for (const Unusual& level : levels) {
+        SCOPED_TRACE(level.what);
+        PlayBoard board;
+        ASSERT_TRUE(WebLevel::GetSingleton().LoadResourceFromJsonString(FileWithFirstLevel(level.record)));
+        board.EnterArcade(1);
+        GamePlayScene& s = *board.screen;
+        ASSERT_FALSE(s.unplayable()) << s.unplayableText->text()->text();
+        EXPECT_EQ(s.characterButtons.size(), level.tiles);
+        EXPECT_EQ(s.answerSlots.size(), level.answer.size());
+        board.Spell(level.answer);
+        board.Frames(2);
+        EXPECT_TRUE(s.won);
+        EXPECT_EQ(board.player.gold(), 804);
+    }
+}
+
 TEST(GameplayUnplayable, NextLevelInRandomModeDrawsAnotherLevelForFree) {
     PlayBoard board;
     ASSERT_TRUE(WebLevel::GetSingleton().LoadResourceFromJsonString(

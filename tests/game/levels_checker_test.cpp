@@ -53,7 +53,6 @@ TEST(LevelChecker, ReportsEveryFaultOfTheBrokenFixtureByLevel) {
     std::vector<std::pair<int, std::string>> expected = {
         {2, "needs 2 'O' but the tiles have 1"},
         {3, "record is missing"},
-        {4, "15 tiles, more than 14"},
         {4, "14 letters, more than 13"},
         {5, "word of picture 2 is empty"},
         {5, "word of picture 1 is the whole answer"},
@@ -93,7 +92,8 @@ TEST(LevelChecker, ExitStatusTellsSoundFromBroken) {
     std::ostringstream out, err;
     EXPECT_EQ(RunLevelsCommand({"check", kDir + "/broken.json", "--pictures", kDir + "/Pictures"}, DiskIo(), out, err), 1);
     EXPECT_NE(out.str().find("level 6: "), std::string::npos);
-    EXPECT_NE(out.str().find("13 faults"), std::string::npos);
+    EXPECT_NE(out.str().find("12 faults, 1 warning"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("level 4: warning: there are 15 tiles, more than 14"), std::string::npos);
 
     std::ostringstream out2;
     EXPECT_EQ(RunLevelsCommand({"check", kDir + "/sound.json", "--pictures", kDir + "/Pictures"}, DiskIo(), out2, err), 0);
@@ -105,18 +105,20 @@ TEST(LevelChecker, ExitStatusTellsSoundFromBroken) {
     EXPECT_EQ(RunLevelsCommand({"lint"}, DiskIo(), out3, err), 2);
 }
 
-// The board's rule, one table: each row a level and the fault it must give ("" = playable).
+// The board's rule, one table: each row a level, the fault it must give ("" = playable)
+// and the warning the checker gives for a playable level that is merely unusual.
 TEST(LevelRule, OneRuleForLettersLengthsAndTheTray) {
     struct Case {
         std::string ans, avc, word1, word2;
         const char* fault;
+        const char* warning = "";
     };
     const std::string longAnswer(100000, 'A');
     const Case cases[] = {
         {"SUN-FLOWER", "SUNFLOWERXYZAB", "SUN", "FLOWER", ""},
         {"A|B-C D", "ABCD", "AB", "CD", ""},
         {"Ice-Cream", "IceCreamXY", "Ice", "cream", ""},  // case is kept, and matched exactly
-        {"ABCDEFGHIJKLM", "ABCDEFGHIJKLMN", "ABCDEFG", "HIJKLM", ""},  // the longest row, the fullest tray
+        {"ABCDEFGHIJKLM", "ABCDEFGHIJKLMN", "ABCDEFG", "HIJKLM", ""},  // the longest row, two full rows
         {"A-B-C-D-E-F-G-H-I-J-K-L-M", "ABCDEFGHIJKLM", "A", "B", ""},  // 25 characters
         {"\xc3\x89T\xc3\x89", "ETEXYZ", "ET", "E", "the answer has U+00C9"},
         {std::string("CA\0T", 4), "CATXYZ", "CA", "T", "the answer has U+0000"},
@@ -127,29 +129,48 @@ TEST(LevelRule, OneRuleForLettersLengthsAndTheTray) {
         {"CAT", "", "CA", "T", "there are no tiles"},
         {"CAT", "CAT\xc3\x89", "CA", "T", "the tiles have U+00C9, which is not a letter A-Z"},
         {"CAT", "CA T", "CA", "T", "the tiles have ' '"},
-        {"CAT", "CATABCDEFGHIJKL", "CA", "T", "there are 15 tiles, more than 14"},
+        {"CAT", "CATABCDEFGHIJKL", "CA", "T", "", "there are 15 tiles, more than 14"},
+        {"CAT", "CATABCDEFGHIJKLMNOPQRSTUVWXY", "CA", "T", "", "there are 28 tiles, more than 14"},
+        {"CAT", "CATABCDEFGHIJKLMNOPQRSTUVWXYZ", "CA", "T", "there are 29 tiles, more than the 28"},
         {longAnswer, "AAAAAAAAAAAAAA", "A", "A", "the answer has 100000 letters, more than 13"},
-        {"SUN" + std::string(20, ' ') + "HAT", "SUNHATXYZ", "SUN", "HAT",
+        {"ABCDEFGHIJKLMN", "ABCDEFGHIJKLMN", "A", "B", "the answer has 14 letters, more than 13"},
+        {"SUN" + std::string(20, ' ') + "HAT", "SUNHATXYZ", "SUN", "HAT", "",
          "the answer is written with 26 characters, more than 25"},
         {"BOOK", "BOKXYZ", "BOO", "K", "the answer needs 2 'O' but the tiles have 1"},
         {"CAT", "CAXYZ", "CA", "T", "the answer needs 1 'T' but the tiles have 0"},
         {"Cat", "CATXYZ", "C", "AT", "the answer's 'a' appears among the tiles only as 'A'"},
         {"CAT", "CATXYZ", "", "T", "the word of picture 1 is empty"},
-        {"CAT", "CATXYZ", "CA", "T2", "the word of picture 2 has '2', which is not a letter A-Z, a blank or a hyphen"},
-        {"CAT", "CATXYZ", "C\xc3\x89", "T", "the word of picture 1 has U+00C9"},
-        {"CAT", "CATXYZ", "--", "T", "the word of picture 1 has no letter"},
-        {"CAT", "CATXYZ", "ABCDEFGHIJKLMN", "T", "the word of picture 1 has 14 characters, more than 13"},
+        {"CAT", "CATXYZ", "CA", "T2", "", "the word of picture 2 has '2', which is not a letter A-Z, a blank or a hyphen"},
+        {"CAT", "CATXYZ", "CA'T", "T", "", "the word of picture 1 has '''"},
+        {"CAT", "CATXYZ", "C\xc3\x89", "T", "", "the word of picture 1 has U+00C9"},
+        {"CAT", "CATXYZ", "--", "T", "", "the word of picture 1 has no letter"},
+        {"CAT", "CATXYZ", "ABCDEFGHIJKLMN", "T", "", "the word of picture 1 has 14 characters, more than 13"},
+        {"CAT", "CATXYZ", std::string(26, 'A'), "T", "", "the word of picture 1 has 26 characters"},
+        {"CAT", "CATXYZ", std::string(27, 'A'), "T", "the word of picture 1 has 27 characters, more than the 26"},
+        {"CAT", "CATXYZ", "CA\nT", "T", "the word of picture 1 has U+000A, a control character"},
+        {"CAT", "CATXYZ", "CA", "T\xc2\x85", "the word of picture 2 has a control character"},
+        {"CAT", "CATXYZ", "CA", "T\xff", "the word of picture 2 has byte 0xFF, which is not UTF-8"},
         {"CAT", "CATXYZ", "ICE CREAM", "T-BONE", ""},
     };
     for (const Case& c : cases) {
         const auto faults = LevelRuleFaults({c.ans, c.avc, c.word1, c.word2});
+        const auto warnings = LevelRuleWarnings({c.ans, c.avc, c.word1, c.word2});
         std::string all;
         for (auto& f : faults) all += f + "\n";
+        for (auto& w : warnings) all += "warning: " + w + "\n";
         if (std::string(c.fault).empty()) {
             EXPECT_TRUE(faults.empty()) << c.ans << ": " << all;
         } else {
             ASSERT_FALSE(faults.empty()) << c.ans << " should give: " << c.fault;
             EXPECT_EQ(faults[0].rfind(c.fault, 0), 0u) << all;
+        }
+        if (std::string(c.warning).empty()) {
+            if (faults.empty()) {
+                EXPECT_TRUE(warnings.empty()) << c.ans << ": " << all;
+            }
+        } else {
+            ASSERT_FALSE(warnings.empty()) << c.ans << " should warn: " << c.warning;
+            EXPECT_EQ(warnings[0].rfind(c.warning, 0), 0u) << all;
         }
     }
     // A fault per kind, not per character: a long broken answer gives a few lines, not 100,000.
@@ -173,7 +194,6 @@ TEST(LevelChecker, UsesTheBoardsRule) {
         "level 2: the answer has '1', which is not a letter A-Z or a separator (\"|\", \"-\", \" \")",
         "level 2: the answer is empty",
         "level 2: the tiles have '1', which is not a letter A-Z",
-        "level 3: the word of picture 1 has '{', which is not a letter A-Z, a blank or a hyphen",
         "level 4: the record has no \"avc\"",
         "level 4: there are no tiles",
         "level 4: the answer needs 1 'C' but the tiles have 0",
@@ -281,6 +301,43 @@ TEST(LevelChecker, ShippedLevelFileHasNoFaults) {
                                    MIRABU_CONTENT_DIR "/Pictures"},
                                   DiskIo(), out, err);
     EXPECT_EQ(status, 0) << out.str() << err.str();
+}
+
+}  // namespace
+}  // namespace mirabu
+
+namespace mirabu {
+namespace {
+
+// The daily pool: pictures of a name of their own, and no answer that the arcade file has,
+// compared as answers are (separators left out).
+TEST(LevelChecker, TheDailyPoolHasItsOwnPicturesAndNoArcadeAnswer) {
+    const auto dir = std::filesystem::temp_directory_path() / ("mirabu-daily-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "Pictures");
+    std::filesystem::create_directories(dir / "Jsons");
+    std::ofstream(dir / "Jsons" / "levels.json") << R"({"levels": [0,
+        {"ans": "COWBOY", "avc": "COWBOYXYZ", "words": ["COW", "BOY"]},
+        {"ans": "TEA|POT", "avc": "TEAPOTXYZ", "words": ["TEA", "POT"]}]})";
+    std::ofstream(dir / "Jsons" / "daily.json") << R"({"levels": [0,
+        {"ans": "SUN HAT", "avc": "SUNHATXYZ", "words": ["SUN", "HAT"]},
+        {"ans": "TEA POT", "avc": "TEAPOTXYZ", "words": ["TEA", "POT"]}]})";
+    for (auto name : {"mrb-daily-1-1", "mrb-daily-1-2", "mrb-daily-2-1", "mrb-daily-2-2"})
+        std::ofstream(dir / "Pictures" / (std::string(name) + ".svg"), std::ios::binary) << "<svg>" << name << "</svg>";
+    const std::string daily = (dir / "Jsons" / "daily.json").string();
+    const std::string arcade = (dir / "Jsons" / "levels.json").string();
+
+    std::ostringstream out, err;
+    EXPECT_EQ(RunLevelsCommand({"check", daily, "--daily"}, DiskIo(), out, err), 0) << out.str();
+    std::ostringstream out1;
+    EXPECT_EQ(RunLevelsCommand({"check", daily, "--daily", "--against", arcade}, DiskIo(), out1, err), 1);
+    EXPECT_EQ(out1.str(), "level 2: the answer TEAPOT is also the answer of level 2 of the other file\n" + daily +
+                              ": 1 fault\n");
+    std::ostringstream out2;  // read as an arcade file, its pictures are missing
+    EXPECT_EQ(RunLevelsCommand({"check", daily}, DiskIo(), out2, err), 1);
+    EXPECT_NE(out2.str().find("mrb-lvl-1-1"), std::string::npos) << out2.str();
+    std::ostringstream out3;
+    EXPECT_EQ(RunLevelsCommand({"check", daily, "--against", (dir / "none.json").string()}, DiskIo(), out3, err), 2);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Builds the game's built-in level file and its pictures from two tables.
+"""Builds the game's built-in level file, the daily pool and their pictures from tables.
 
-    python3 tools/levels/make_levels.py          # write content/Jsons/levels.json
+    python3 tools/levels/make_levels.py          # write content/Jsons/levels.json,
+                                                 # content/Jsons/daily.json
                                                  # and content/Pictures/
     python3 tools/levels/make_levels.py --check  # fail if the committed files
                                                  # differ from what the tables give
@@ -16,6 +17,10 @@ player sees after the win and may add the separators '|', '-' and ' '. The words
 what the two pictures stand for. When they spell the answer letter for letter the
 level is a plain compound (SUN + FLOWER); when they do not it is a pun (SAND + WITCH =
 SANDWICH) and the game's hint line says so, so a pun must sound like its answer.
+
+daily.tsv has the same columns for the daily pool (content/Jsons/daily.json, one level
+a day in its order, pictures "mrb-daily-N-1" and "-2"). No daily answer may be an arcade
+answer, and both tables draw their pictures from the one words.tsv.
 
 words.tsv maps every picture word to its one picture, so the same word always shows
 the same picture and no picture stands for two words:
@@ -55,6 +60,11 @@ WORDS = os.path.join(HERE, "words.tsv")
 ART = os.path.join(HERE, "art")
 EMOJI = os.path.join(ROOT, "tools", "node_modules", "fluentui-emoji")
 OUT_JSON = os.path.join(ROOT, "content", "Jsons", "levels.json")
+DAILY_TABLE = os.path.join(HERE, "daily.tsv")
+OUT_DAILY_JSON = os.path.join(ROOT, "content", "Jsons", "daily.json")
+# Each output: its table, its file, the prefix of its picture names and of its tray seeds.
+ARCADE = (TABLE, OUT_JSON, "mrb-lvl-", "mirabu-level-")
+DAILY = (DAILY_TABLE, OUT_DAILY_JSON, "mrb-daily-", "mirabu-daily-")
 OUT_PICTURES = os.path.join(ROOT, "content", "Pictures")
 LICENCE_NAME = "LICENSE-fluentui-emoji"
 ART_NOTES = "NOTES-own-pictures.md"  # where our own drawings come from
@@ -164,8 +174,8 @@ def readable(tray, answer):
     return any(answer[i:i + 3] in tray for i in range(len(answer) - 2))
 
 
-def make_tray(level, answer, words):
-    rng = random.Random(f"mirabu-level-{level}")
+def make_tray(level, answer, words, seed="mirabu-level-"):
+    rng = random.Random(f"{seed}{level}")
     letters = list(answer) + spare_letters(answer, words, rng)
     for _ in range(1000):
         rng.shuffle(letters)
@@ -175,18 +185,18 @@ def make_tray(level, answer, words):
     raise TableError(f"level {level} ({answer}): no unreadable shuffle found")
 
 
-def build(rows):
+def build(rows, seed="mirabu-level-"):
     levels = [{}]  # element 0 is never read: level numbers start at 1
     for n, row in enumerate(rows, 1):
         levels.append({"ans": row["full"],
-                       "avc": make_tray(n, row["answer"], row["words"]),
+                       "avc": make_tray(n, row["answer"], row["words"], seed),
                        "words": row["words"]})
     # One level per line keeps diffs of the generated file reviewable.
     lines = [json.dumps(level, ensure_ascii=False) for level in levels]
     return '{"levels": [\n' + ",\n".join(lines) + "\n]}\n"
 
 
-def picture_plan(rows):
+def picture_plan(rows, prefix="mrb-lvl-"):
     """Maps each output picture file name to its source path."""
     plan = {}
     for n, row in enumerate(rows, 1):
@@ -194,7 +204,7 @@ def picture_plan(rows):
             src = source_path(source)
             if not os.path.isfile(src):
                 raise TableError(f"line {row['line']} ({row['answer']}): no picture {src}")
-            plan[f"mrb-lvl-{n}-{i}.svg"] = src
+            plan[f"{prefix}{n}-{i}.svg"] = src
     plan[LICENCE_NAME] = os.path.join(EMOJI, "LICENSE")
     plan[ART_NOTES] = os.path.join(ART, "README.md")
     return plan
@@ -205,14 +215,16 @@ def same_file(a, b):
         return fa.read() == fb.read()
 
 
-def check(text, plan):
+def check(texts, plan):
     faults = []
-    if not os.path.isfile(OUT_JSON):
-        faults.append("content/Jsons/levels.json is missing")
-    else:
-        with open(OUT_JSON, encoding="utf-8") as f:
-            if f.read() != text:
-                faults.append("content/Jsons/levels.json differs from the table")
+    for path, text in texts.items():
+        name = os.path.relpath(path, ROOT)
+        if not os.path.isfile(path):
+            faults.append(f"{name} is missing")
+        else:
+            with open(path, encoding="utf-8") as f:
+                if f.read() != text:
+                    faults.append(f"{name} differs from its table")
     present = set(os.listdir(OUT_PICTURES)) if os.path.isdir(OUT_PICTURES) else set()
     for name, src in plan.items():
         dst = os.path.join(OUT_PICTURES, name)
@@ -225,18 +237,33 @@ def check(text, plan):
     return faults
 
 
-def write(text, plan):
+def write(texts, plan):
     os.makedirs(os.path.dirname(OUT_JSON), exist_ok=True)
     os.makedirs(OUT_PICTURES, exist_ok=True)
-    with open(OUT_JSON, "w", encoding="utf-8", newline="\n") as f:
-        f.write(text)
+    for path, text in texts.items():
+        with open(path, "w", encoding="utf-8", newline="\n") as f:
+            f.write(text)
     for name in os.listdir(OUT_PICTURES):
         # Only pictures this tool made are removed, so that a shortened table leaves
         # no stale level pictures behind.
-        if name.startswith("mrb-lvl-") and name not in plan:
+        if name.startswith(("mrb-lvl-", "mrb-daily-")) and name not in plan:
             os.remove(os.path.join(OUT_PICTURES, name))
     for name, src in plan.items():
         shutil.copyfile(src, os.path.join(OUT_PICTURES, name))
+
+
+def read_daily(words, arcade_rows):
+    """The daily pool's rows; none may have an arcade answer."""
+    try:
+        rows = read_table(DAILY_TABLE, words)
+    except TableError as e:
+        raise TableError(f"daily.tsv {e}") from None
+    arcade = {row["answer"]: row["line"] for row in arcade_rows}
+    for row in rows:
+        if row["answer"] in arcade:
+            raise TableError(f"daily.tsv line {row['line']} ({row['answer']}): the answer of "
+                             f"levels.tsv line {arcade[row['answer']]}")
+    return rows
 
 
 def ramp_table(rows, block=50):
@@ -255,23 +282,26 @@ def ramp_table(rows, block=50):
 
 def main(argv):
     try:
-        rows = read_table(TABLE, read_words(WORDS))
-        text = build(rows)
-        plan = picture_plan(rows)
+        words = read_words(WORDS)
+        rows = read_table(TABLE, words)
+        daily_rows = read_daily(words, rows)
+        texts = {OUT_JSON: build(rows, ARCADE[3]), OUT_DAILY_JSON: build(daily_rows, DAILY[3])}
+        plan = picture_plan(rows, ARCADE[2])
+        plan.update(picture_plan(daily_rows, DAILY[2]))
     except (TableError, OSError) as e:
         print(f"levels.tsv: {e}", file=sys.stderr)
         return 1
     if "--check" in argv:
-        faults = check(text, plan)
+        faults = check(texts, plan)
         for fault in faults:
             print(fault, file=sys.stderr)
         return 1 if faults else 0
     if "--ramp" in argv:
         print(ramp_table(rows))
         return 0
-    write(text, plan)
+    write(texts, plan)
     puns = sum(1 for row in rows if "".join(row["words"]) != row["answer"])
-    print(f"{len(rows)} levels ({puns} puns), {len(plan) - 1} pictures")
+    print(f"{len(rows)} levels ({puns} puns), {len(daily_rows)} daily levels, {len(plan) - 2} pictures")
     return 0
 
 

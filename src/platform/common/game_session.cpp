@@ -8,6 +8,17 @@
 
 namespace mirabu::platform {
 
+bool ClaimDataFolder(const std::string& dataDir, FolderLock& lock, std::string& note) {
+    std::string why;
+    switch (lock.take(dataDir, &why)) {
+    case FolderLock::Result::Taken: return true;
+    case FolderLock::Result::Busy: return false;
+    case FolderLock::Result::Failed: break;
+    }
+    note = "cannot lock the data folder " + dataDir + " (" + why + "); playing on without";
+    return true;
+}
+
 SessionSettings SessionSettingsOf(const HostOptions& options, std::string contentRoot, std::string dataDir) {
     SessionSettings s;
     s.contentRoot = std::move(contentRoot);

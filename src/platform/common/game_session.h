@@ -22,6 +22,7 @@
 #include "platform/common/host_options.h"
 #include "platform/common/input_state.h"
 #include "platform/files/analytics_log.h"
+#include "platform/files/folder_lock.h"
 
 namespace mirabu {
 class GameRun;
@@ -53,6 +54,13 @@ struct SessionSettings {
     std::string scene;              // --scene: this template alone instead of the game
     host::BehaviourRegistry behaviours;
 };
+
+// One game per data folder, or two would save over each other's progress: every host
+// claims its folder first, before anything of it is read or written (the debug log
+// included), and keeps `lock` for the whole process, so that it outlives the sessions of
+// the headless driver's restarts. False when another game holds the folder. A folder that
+// cannot be locked at all (a file system without locks) is played on; `note` says why.
+bool ClaimDataFolder(const std::string& dataDir, FolderLock& lock, std::string& note);
 
 // The settings every host derives from its command line the same way; the host then
 // changes what it does its own way (the headless seed, its analytics kept in memory).

@@ -160,18 +160,11 @@ HeadlessHost::HeadlessHost(HostOptions options) : options_(std::move(options)) {
     } else {
         dataDir_ = options_.dataDir;
         if (!EnsureDir(dataDir_)) throw std::runtime_error("cannot create the data folder " + dataDir_);
-        // One game per data folder, or two would save over each other's progress.
-        std::string why;
-        switch (dataLock_.take(dataDir_, &why)) {
-        case FolderLock::Result::Taken: break;
-        case FolderLock::Result::Busy:
+        std::string note;
+        if (!ClaimDataFolder(dataDir_, dataLock_, note))
             throw std::runtime_error("the game is already running on the data folder " + dataDir_ +
                                      "; this run leaves it alone");
-        case FolderLock::Result::Failed:
-            // A file system without locks: play on, as before there were any.
-            captures_.log.push_back("data folder: cannot lock " + dataDir_ + " (" + why + "); playing on without");
-            break;
-        }
+        if (!note.empty()) captures_.log.push_back("data folder: " + note);
     }
     contentRoot_ = options_.contentRoot;
     try {

@@ -408,9 +408,8 @@ int RunDesktop(const HostOptions& options) {
     // One game per data folder, or two would save over each other's progress. Taken before
     // anything reads or writes the folder; a second game ends without touching it.
     FolderLock dataLock;
-    std::string lockError;
-    const FolderLock::Result locked = dataLock.take(dataDir, &lockError);
-    if (locked == FolderLock::Result::Busy) {
+    std::string lockNote;
+    if (!ClaimDataFolder(dataDir, dataLock, lockNote)) {
         // Nothing of the folder is written, the debug log included: it is the other game's.
         DesktopScript notice;
         if (const char* path = std::getenv("MIRABU_DESKTOP_SCRIPT"))
@@ -426,8 +425,7 @@ int RunDesktop(const HostOptions& options) {
     logSettings.filePath = dataDir + "/" + std::string(kDebugLogFileName);
     logSettings.rotateBytes = kDebugLogRotateBytes;
     DebugLog log(logSettings);
-    if (locked == FolderLock::Result::Failed)
-        log.line("desktop: cannot lock the data folder " + dataDir + " (" + lockError + "); playing on without");
+    if (!lockNote.empty()) log.line("desktop: " + lockNote);
 
     std::optional<ScriptRunner> script;
     if (const char* path = std::getenv("MIRABU_DESKTOP_SCRIPT")) {

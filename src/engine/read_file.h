@@ -25,6 +25,8 @@ inline std::optional<std::string> ReadWholeFile(const std::string& path,
         out.resize(have + got);
         if (got < want) break;
     }
+    // The last block leaves up to 64 KiB unused: a 4 KB picture would hold 16 times its size.
+    if (out.capacity() - out.size() > out.size() / 8 + 64) out.shrink_to_fit();
     return out;
 }
 

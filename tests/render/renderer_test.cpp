@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <malloc.h>
 #include <functional>
 
 #include "fakes.h"
@@ -320,6 +321,27 @@ TEST_F(RendererTest, ImageThatCannotBeReadIsTriedOnce) {
     EXPECT_EQ(frame().imagesRasterised, 1);
     EXPECT_EQ(frame().imagesRasterised, 0);
     EXPECT_TRUE(near(at(0, 0), {0, 0, 0})) << "nothing drawn in its place";
+}
+
+// Every level brings two new pictures. What the renderer keeps of their files must not grow
+// with them: the heap in use after 30 levels' pictures and after 90 is nearly the same
+// (each picture's raster here is 16 x 16, a kilobyte), and no file's bytes are held.
+TEST_F(RendererTest, PictureFilesAreNotKeptOncePlayed) {
+    backdrop();
+    Node& picture = scene.root().createChild("picture");
+    picture.setSize({16, 16});
+    host::Image& image = picture.addImage();
+    std::size_t heapAt30 = 0;
+    for (int level = 1; level <= 90; ++level) {
+        for (int side = 1; side <= 2; ++side) {
+            image.setSprite(resources.sprite("Pictures/mrb-lvl-" + std::to_string(level) + "-" + std::to_string(side)));
+            ASSERT_EQ(frame().imagesRasterised, 1) << level;
+        }
+        if (level == 30) heapAt30 = mallinfo2().uordblks;
+    }
+    const long long grown = static_cast<long long>(mallinfo2().uordblks) - static_cast<long long>(heapAt30);
+    EXPECT_LT(grown, 1 << 20) << "bytes of heap for 120 more pictures";
+    EXPECT_EQ(target.stats().fileBytes, 0) << "no text was drawn: no font file either";
 }
 
 // A window's renderer draws nothing for a frame identical to the last, and says so; any

@@ -216,7 +216,10 @@ struct Renderer::Impl {
     std::unordered_map<std::string, Raster> cache;
     std::unordered_map<host::NodeId, Memo> memos;
     std::map<std::tuple<bool, int, int>, TTF_Font*> fonts;  // (bold, pixels, outline) → owned
-    std::unordered_map<std::string, std::string> files;    // SVG sources and font files by path
+    // Font files by path: a font opened over memory reads its glyphs from these bytes for
+    // as long as it lives. A picture's source is read for each raster and dropped, since
+    // every level brings new pictures and keeping them all would grow without end.
+    std::unordered_map<std::string, std::string> fontFiles;
     std::unordered_map<std::string, std::pair<int, int>> naturalSizes;
     std::unordered_map<std::string, std::string> resolved;  // texture path → file to read
     RenderStats stats;
@@ -259,10 +262,11 @@ struct Renderer::Impl {
         return resolved.emplace(path, std::move(found)).first->second;
     }
 
-    const std::string* fileBytes(const std::string& path) {
-        auto it = files.find(path);
-        if (it == files.end()) {
-            it = files.emplace(path, engine::ReadWholeFile(path).value_or(std::string())).first;
+    const std::string* fontBytes(const std::string& path) {
+        auto it = fontFiles.find(path);
+        if (it == fontFiles.end()) {
+            it = fontFiles.emplace(path, engine::ReadWholeFile(path).value_or(std::string())).first;
+            stats.fileBytes += static_cast<long long>(it->second.size());
         }
         return it->second.empty() ? nullptr : &it->second;
     }
@@ -289,8 +293,9 @@ struct Renderer::Impl {
     // box, or filling it exactly when `stretch`.
     SDL_Surface* loadSurface(const std::string& path, int w, int h, bool stretch = false) {
         if (isSvg(path)) {
-            const std::string* bytes = fileBytes(path);
-            if (!bytes) return nullptr;
+            const std::optional<std::string> source = engine::ReadWholeFile(path);
+            if (!source || source->empty()) return nullptr;
+            const std::string* bytes = &*source;
             std::string stretched;
             if (stretch && w > 0 && h > 0) {
                 stretched = StretchedSvg(*bytes, w, h);
@@ -305,9 +310,9 @@ struct Renderer::Impl {
     }
 
     SDL_Surface* loadSvgPart(const std::string& path, int w, int h, const SvgPart& part) {
-        const std::string* bytes = fileBytes(path);
-        if (!bytes) return nullptr;
-        const std::string text = StretchedSvg(*bytes, w, h, &part);
+        const std::optional<std::string> source = engine::ReadWholeFile(path);
+        if (!source || source->empty()) return nullptr;
+        const std::string text = StretchedSvg(*source, w, h, &part);
         SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
         SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, w, h);
         SDL_RWclose(rw);
@@ -323,7 +328,7 @@ struct Renderer::Impl {
             resources.contentRoot() + (bold ? "/fonts/Comfortaa-Bold.ttf" : "/fonts/Comfortaa-Regular.ttf");
         // Opened over the file's bytes in memory: every glyph the font loads is then a
         // read of memory rather than a call through the file system.
-        const std::string* bytes = ttfReady ? fileBytes(path) : nullptr;
+        const std::string* bytes = ttfReady ? fontBytes(path) : nullptr;
         TTF_Font* f = bytes ? TTF_OpenFontRW(SDL_RWFromConstMem(bytes->data(), int(bytes->size())), 1, px) : nullptr;
         if (f) {
             TTF_SetFontOutline(f, outline);

@@ -19,6 +19,7 @@ struct RenderStats {
     int imagesRasterised = 0;   // SVG/shape rasterisations in the last frame
     int drawCalls = 0;
     long long cachedBytes = 0;  // textures held by the caches
+    long long fileBytes = 0;    // file contents held (the fonts'; a picture's are dropped once read)
     // The last frame's draw list was the same as the one before and, with skipping on,
     // nothing was drawn: a window need not present it.
     bool unchanged = false;

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/setup.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build
+cmake --preset default >/dev/null  # build/, RelWithDebInfo (CMakePresets.json)
+cmake --build --preset default
 cd build
 ctest --output-on-failure -j"$(nproc)" "$@"

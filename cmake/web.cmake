@@ -57,10 +57,10 @@ foreach(dir ${web_dirs})
   file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${dir}/*.cpp)
   list(APPEND web_srcs ${found})
 endforeach()
-# The driver's commands, shared with the headless host, and the desktop's sound (the page
-# links the mixer rather than loading it).
+# The driver's commands, shared with the headless host, the desktop's sound (the page links
+# the mixer rather than loading it) and the window's event pump.
 list(APPEND web_srcs ${CMAKE_SOURCE_DIR}/src/platform/headless/driver.cpp
-     ${CMAKE_SOURCE_DIR}/src/platform/sdl/sdl_audio.cpp)
+     ${CMAKE_SOURCE_DIR}/src/platform/sdl/sdl_audio.cpp ${CMAKE_SOURCE_DIR}/src/platform/sdl/sdl_events.cpp)
 
 set(sdl_libs SDL2::SDL2-static SDL2_image::SDL2_image-static SDL2_ttf::SDL2_ttf-static
     SDL2_mixer::SDL2_mixer-static)
@@ -82,16 +82,23 @@ add_dependencies(mirabu web_fonts)
 set_target_properties(mirabu PROPERTIES OUTPUT_NAME index SUFFIX ".html")
 target_include_directories(mirabu PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(mirabu PRIVATE mirabu_json ${sdl_libs} idbfs.js)
+# The content folder the page is made of: the repository's, or an edition's (./web.sh
+# --content DIR, see docs/editions.md).
+set(MIRABU_WEB_CONTENT "${CMAKE_SOURCE_DIR}/content" CACHE PATH "the content folder the page is built of")
+get_filename_component(web_content "${MIRABU_WEB_CONTENT}" ABSOLUTE)
+if(NOT IS_DIRECTORY "${web_content}")
+  message(FATAL_ERROR "MIRABU_WEB_CONTENT: no content folder at ${web_content}")
+endif()
 # The content the main menu needs comes in the page's data file; the level pictures stay
 # files beside the page, fetched when a level shows them, and so do the sounds (more than
 # half of the data file), fetched right after the first frame: a browser plays nothing
 # before the player's first touch anyway.
-file(GLOB_RECURSE content_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*)
+file(GLOB_RECURSE content_files CONFIGURE_DEPENDS ${web_content}/*)
 # The page's fonts: the Latin part of the game's fonts, unhinted (tools/web/subset_font.py),
 # less than a third of their bytes.
 find_program(MIRABU_NODE node REQUIRED)
 find_program(MIRABU_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
-file(GLOB font_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/fonts/*)
+file(GLOB font_files CONFIGURE_DEPENDS ${web_content}/fonts/*)
 set(web_fonts "")
 foreach(font ${font_files})
   get_filename_component(font_name ${font} NAME)
@@ -107,9 +114,9 @@ foreach(font ${font_files})
   list(APPEND web_fonts ${out})
 endforeach()
 add_custom_target(web_fonts DEPENDS ${web_fonts})
-file(GLOB late_files RELATIVE ${CMAKE_SOURCE_DIR}/content CONFIGURE_DEPENDS
-     ${CMAKE_SOURCE_DIR}/content/Pictures/*.svg ${CMAKE_SOURCE_DIR}/content/Pictures/*.png
-     ${CMAKE_SOURCE_DIR}/content/sounds/*.wav)
+file(GLOB late_files RELATIVE ${web_content} CONFIGURE_DEPENDS
+     ${web_content}/Pictures/*.svg ${web_content}/Pictures/*.png
+     ${web_content}/sounds/*.wav)
 list(JOIN late_files "\n" late_list)
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/late-content.txt CONTENT "${late_list}\n" @ONLY)
 # The renderer needs nothing beyond WebGL 2 itself; turning every extension the browser
@@ -119,19 +126,20 @@ target_link_options(mirabu PRIVATE ${web_link} -sFETCH=1 -sGL_SUPPORT_AUTOMATIC_
   -sEXPORTED_FUNCTIONS=_main,_mirabu_drive,_mirabu_store_synced
   --pre-js ${CMAKE_SOURCE_DIR}/src/platform/web/pre.js
   -sEXPORTED_RUNTIME_METHODS=ccall
-  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
+  "SHELL:--preload-file ${web_content}@/content"
   "SHELL:--preload-file ${CMAKE_BINARY_DIR}/late-content.txt@/late-content.txt"
   "SHELL:--preload-file ${CMAKE_BINARY_DIR}/web-fonts@/content/fonts"
-  "--exclude-file=*/content/Pictures/*" "--exclude-file=*/content/sounds/*" "--exclude-file=*/content/fonts/*")
+  "--exclude-file=${web_content}/Pictures/*" "--exclude-file=${web_content}/sounds/*"
+  "--exclude-file=${web_content}/fonts/*")
 file(GLOB page_art CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/web/art/*)
 set_target_properties(mirabu PROPERTIES LINK_DEPENDS
   "${CMAKE_SOURCE_DIR}/src/platform/web/shell.html;${CMAKE_SOURCE_DIR}/src/platform/web/pre.js;${content_files};${CMAKE_BINARY_DIR}/late-content.txt;${CMAKE_SOURCE_DIR}/src/platform/web/sw.js;${CMAKE_SOURCE_DIR}/tools/web/package.mjs;${page_art};${web_fonts}")
 add_custom_command(TARGET mirabu POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/content
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/content
-  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/content/Pictures ${CMAKE_BINARY_DIR}/content/Pictures
-  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/content/sounds ${CMAKE_BINARY_DIR}/content/sounds
-  COMMAND ${MIRABU_NODE} ${CMAKE_SOURCE_DIR}/tools/web/package.mjs ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}/content
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${web_content}/Pictures ${CMAKE_BINARY_DIR}/content/Pictures
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${web_content}/sounds ${CMAKE_BINARY_DIR}/content/sounds
+  COMMAND ${MIRABU_NODE} ${CMAKE_SOURCE_DIR}/tools/web/package.mjs ${CMAKE_BINARY_DIR} ${web_content}
           ${CMAKE_SOURCE_DIR}/src/platform/web
   VERBATIM)
 
@@ -142,6 +150,6 @@ target_link_libraries(bare_sdl PRIVATE SDL2::SDL2-static)
 target_link_options(bare_sdl PRIVATE ${web_link} -sEXPORTED_RUNTIME_METHODS=ccall)
 set_target_properties(bare_sdl PROPERTIES LINK_DEPENDS "${CMAKE_SOURCE_DIR}/src/platform/web/shell.html")
 add_custom_command(TARGET bare_sdl POST_BUILD
-  COMMAND ${MIRABU_NODE} ${CMAKE_SOURCE_DIR}/tools/web/package.mjs --bare ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}/content
+  COMMAND ${MIRABU_NODE} ${CMAKE_SOURCE_DIR}/tools/web/package.mjs --bare ${CMAKE_BINARY_DIR} ${web_content}
           ${CMAKE_SOURCE_DIR}/src/platform/web bare_sdl
   VERBATIM)

@@ -15,10 +15,10 @@ tools/setup.sh fuzz
 build=build-fuzz
 launcher=()
 command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-# -O1 is what the sanitizers are made for; line tables give file:line in their reports.
-cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DMIRABU_FUZZ=ON "${launcher[@]}" >/dev/null
-cmake --build "$build"
+# The preset "fuzz" (CMakePresets.json): clang, Debug; -O1 is what the sanitizers are made
+# for; line tables give file:line in their reports.
+cmake --preset fuzz "${launcher[@]}" >/dev/null
+cmake --build --preset fuzz
 
 rm -rf "$build/findings" "$build/logs"
 mkdir -p "$build/findings" "$build/logs"

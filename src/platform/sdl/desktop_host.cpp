@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -32,7 +31,7 @@
 #include "platform/render/picture_share.h"
 #include "platform/render/renderer.h"
 #include "platform/sdl/sdl_audio.h"
-#include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/sdl_events.h"
 
 namespace mirabu::platform {
 namespace {
@@ -112,31 +111,6 @@ std::optional<host::Key> keyNamed(const std::string& n) {
     if (n == "delete") return host::Key::Delete;
     if (n == "escape" || n == "back") return host::Key::Escape;
     return std::nullopt;
-}
-
-// Decodes UTF-8 into code points; a broken sequence is skipped byte by byte.
-void decodeUtf8(const char* s, InputState& input) {
-    const auto* p = reinterpret_cast<const unsigned char*>(s);
-    while (*p) {
-        char32_t c = *p;
-        int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
-        if (extra < 0) {
-            ++p;
-            continue;
-        }
-        c &= extra == 0 ? 0x7F : (0x3F >> extra);
-        int i = 1;
-        for (; i <= extra; ++i) {
-            if ((p[i] & 0xC0) != 0x80) break;
-            c = (c << 6) | (p[i] & 0x3F);
-        }
-        if (i <= extra) {
-            ++p;
-            continue;
-        }
-        p += extra + 1;
-        input.type(c);
-    }
 }
 
 // Default window: portrait 9:16 filling most of the display's height.
@@ -232,7 +206,7 @@ public:
                 return out;
             }
             if (c.verb == "type") {
-                decodeUtf8(c.args.at(0).c_str(), input);
+                TypeUtf8(c.args.at(0).c_str(), input);
                 return out;
             }
             if (c.verb == "screenshot") {
@@ -261,6 +235,133 @@ private:
     std::vector<engine::PointerEvent> pendingUps_;
     std::vector<host::Key> pendingReleases_;
 };
+
+// The window, what draws into it and SDL under both, torn down in reverse: the renderer,
+// the window, the image codecs, then SDL.
+struct DesktopWindow {
+    SdlVideo video;
+    struct ImageCodecs {
+        ImageCodecs() { IMG_Init(IMG_INIT_PNG); }
+        ~ImageCodecs() { IMG_Quit(); }
+    };
+    std::optional<ImageCodecs> images;
+    SdlWindow window;
+    SdlRenderer sdl;
+    bool vsync = false;
+    int pixelW = 1;  // the drawable in device pixels, read every frame
+    int pixelH = 1;
+
+    // Null, with the reason in the log, when there is no display, window or renderer.
+    static std::unique_ptr<DesktopWindow> Open(const HostOptions& options, host::Log& log) {
+        // Touches are handled as touches, not as a mouse that SDL would make up from them.
+        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+        auto w = std::make_unique<DesktopWindow>();
+        if (!w->video.ok()) {
+            log.line(std::string("desktop: cannot start the video system: ") + SDL_GetError());
+            return nullptr;
+        }
+        w->images.emplace();
+        auto [winW, winH] = options.width > 0 && options.height > 0 ? std::pair{options.width, options.height}
+                                                                     : defaultWindowSize();
+        w->window.reset(SDL_CreateWindow("Mirabu", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, winW, winH,
+                                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+        if (!w->window) {
+            log.line(std::string("desktop: cannot open a window: ") + SDL_GetError());
+            return nullptr;
+        }
+        SDL_Window* window = w->window.get();
+        SDL_SetWindowMinimumSize(window, 180, 320);
+        w->sdl.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+        if (!w->sdl) w->sdl.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC));
+        if (!w->sdl) w->sdl.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE));
+        if (!w->sdl) {
+            log.line(std::string("desktop: cannot draw into the window: ") + SDL_GetError());
+            return nullptr;
+        }
+        w->pixelW = winW;
+        w->pixelH = winH;
+        SDL_GetRendererOutputSize(w->sdl.get(), &w->pixelW, &w->pixelH);
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(w->sdl.get(), &info);
+        w->vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        return w;
+    }
+
+    // One frame of the display's refresh rate, in nanoseconds.
+    long long frameInterval() const {
+        SDL_DisplayMode mode{};
+        const int display = std::max(0, SDL_GetWindowDisplayIndex(window.get()));
+        const int hz = SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+        return 1000000000LL / hz;
+    }
+};
+
+// The window's frame loop until it is closed (or the script quits): events, the script's
+// input, one frame of the session, drawing; returns the number of frames.
+long long RunFrames(DesktopWindow& w, GameSession& session, DesktopServices& services, render::Renderer& renderer,
+                    ScriptRunner* script, const std::string& contentRoot, host::Log& log) {
+    const char* firstFrameFile = std::getenv("MIRABU_FIRST_FRAME_FILE");
+    InputState& input = session.input();
+    SdlEventPump events;
+    std::vector<engine::PointerEvent> pointers;
+    long long last = monotonicNs();
+    long long frames = 0;
+    bool running = true;
+    SDL_StartTextInput();
+    while (running) {
+        input.beginFrame();
+        pointers.clear();
+        const long long now = monotonicNs();
+        const float dt = std::min(kMaxFrameSeconds, float(now - last) / 1e9f);
+        last = now;
+
+        // The drawable size in device pixels, read every frame: a resize, a turn, or a
+        // move to a screen of another density all show here.
+        SDL_GetRendererOutputSize(w.sdl.get(), &w.pixelW, &w.pixelH);
+        const SdlEventPump::Frame pumped = events.pump(PixelScaleOf(w.window.get(), w.pixelW, w.pixelH), input, pointers);
+        if (pumped.quit) running = false;
+        // The shown pixels may be gone (uncovered, restored): draw anew.
+        if (pumped.shown || pumped.restored) renderer.invalidate();
+
+        std::string screenshot;
+        if (script) {
+            auto out = script->step(dt, pointers, input);
+            if (out.quit) running = false;
+            screenshot = out.screenshot;
+            // Reported as the window's size from the next frame on, as a real resize is.
+            if (out.resizeW > 0) SDL_SetWindowSize(w.window.get(), out.resizeW, out.resizeH);
+        }
+
+        session.frame(dt, pointers);
+        if (!screenshot.empty()) renderer.invalidate();  // read back from a whole frame
+        renderer.draw(session.scene().root(), w.pixelW, w.pixelH);
+        const bool drawn = !renderer.stats().unchanged;
+        if (!screenshot.empty()) {
+            std::string error;
+            if (saveWindow(w.sdl.get(), screenshot, &error)) log.line("desktop: screenshot " + screenshot);
+            else log.line("desktop: screenshot failed: " + error);
+        }
+        if (drawn) SDL_RenderPresent(w.sdl.get());
+        services.sound.update();  // opens the sound device once its library has loaded
+        // Without vsync (a software renderer, a virtual display) the loop paces itself to
+        // the display's refresh rate instead of spinning.
+        if (!w.vsync || !drawn) {
+            const long long spare = w.frameInterval() - (monotonicNs() - now);
+            if (spare > 1000000) SDL_Delay(Uint32(spare / 1000000));
+        }
+        if (++frames == 1) {
+            if (firstFrameFile)
+                std::ofstream(firstFrameFile) << monotonicNs() << "\n" << renderer.stats().cachedBytes << "\n";
+            // The icon is not part of the first frame: set once that frame shows.
+            setWindowIcon(w.window.get(), contentRoot + "/ui/light-bulb.svg");
+            services.curl.startTransport();
+        }
+    }
+    SDL_StopTextInput();
+    return frames;
+}
 
 }  // namespace
 
@@ -336,11 +437,13 @@ void SayAlreadyRunning(const std::string& contentRoot, const std::string& dataDi
         // The edition's configuration is the other game's concern; the built-in name will do.
     }
     std::fprintf(stderr, "mirabu: %s is already running on the data folder %s\n", name.c_str(), dataDir.c_str());
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return;  // no display: the terminal's line is all
+    SdlVideo video;
+    if (!video.ok()) return;  // no display: the terminal's line is all
     const bool ttf = TTF_Init() == 0;
     constexpr int kW = 520, kH = 260, kPad = 28;
-    SDL_Window* window = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kW, kH, 0);
-    SDL_Renderer* r = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+    SdlWindow window(SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kW, kH, 0));
+    SdlRenderer renderer(window ? SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE) : nullptr);
+    SDL_Renderer* r = renderer.get();
     TTF_Font* title = ttf ? TTF_OpenFont((contentRoot + "/fonts/Comfortaa-Bold.ttf").c_str(), 22) : nullptr;
     TTF_Font* body = ttf ? TTF_OpenFont((contentRoot + "/fonts/Comfortaa-Regular.ttf").c_str(), 15) : nullptr;
     const SDL_Rect ok{kW - kPad - 110, kH - kPad - 44, 110, 44};
@@ -396,10 +499,9 @@ void SayAlreadyRunning(const std::string& contentRoot, const std::string& dataDi
     }
     if (body) TTF_CloseFont(body);
     if (title) TTF_CloseFont(title);
-    if (r) SDL_DestroyRenderer(r);
-    if (window) SDL_DestroyWindow(window);
+    renderer.reset();
+    window.reset();
     if (ttf) TTF_Quit();
-    SDL_Quit();
 }
 
 int RunDesktop(const HostOptions& options) {
@@ -438,7 +540,6 @@ int RunDesktop(const HostOptions& options) {
         }
         script.emplace(std::move(parsed), log);
     }
-    const char* firstFrameFile = std::getenv("MIRABU_FIRST_FRAME_FILE");
 
     // --levels: the game reads its content from a folder that is the real one except for
     // the level file, as the headless driver does. Removed when the window closes.
@@ -460,48 +561,8 @@ int RunDesktop(const HostOptions& options) {
         contentRoot = levelsOverlay.path;
     }
 
-    // Touches are handled as touches, not as a mouse that SDL would make up from them.
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        log.line(std::string("desktop: cannot start the video system: ") + SDL_GetError());
-        return 1;
-    }
-    IMG_Init(IMG_INIT_PNG);
-
-    auto [winW, winH] = options.width > 0 && options.height > 0 ? std::pair{options.width, options.height}
-                                                                 : defaultWindowSize();
-    SDL_Window* window = SDL_CreateWindow("Mirabu", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, winW, winH,
-                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window) {
-        log.line(std::string("desktop: cannot open a window: ") + SDL_GetError());
-        SDL_Quit();
-        return 1;
-    }
-    SDL_SetWindowMinimumSize(window, 180, 320);
-    SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!sdl) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC);
-    if (!sdl) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (!sdl) {
-        log.line(std::string("desktop: cannot draw into the window: ") + SDL_GetError());
-        SDL_DestroyWindow(window);
-        SDL_Quit();
-        return 1;
-    }
-    int pixelW = winW, pixelH = winH;
-    SDL_GetRendererOutputSize(sdl, &pixelW, &pixelH);
-    // Without vsync (a software renderer, a virtual display) the loop paces itself to the
-    // display's refresh rate instead of spinning.
-    SDL_RendererInfo info{};
-    SDL_GetRendererInfo(sdl, &info);
-    const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-    auto frameInterval = [&] {
-        SDL_DisplayMode mode{};
-        const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
-        const int hz = SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
-        return 1000000000LL / hz;
-    };
+    std::unique_ptr<DesktopWindow> window = DesktopWindow::Open(options, log);
+    if (!window) return 1;
 
     const bool android = options.platform == host::Platform::Android;
     SessionSettings settings = SessionSettingsOf(options, contentRoot, dataDir);
@@ -511,136 +572,22 @@ int RunDesktop(const HostOptions& options) {
     settings.ads = adSettings.value_or(AdSettings{});
     DesktopServices* services = nullptr;  // borrowed from the session
 
-    int rc = 0;
     try {
         GameSession session(std::move(settings), log, [&](GameSession& s) {
-            auto made = std::make_unique<DesktopServices>(dataDir, contentRoot, window, android, log);
+            auto made = std::make_unique<DesktopServices>(dataDir, contentRoot, window->window.get(), android, log);
             services = made.get();
             // The shared services, as the headless host has them, with the real clock.
-            s.device().setScreenSize([&] { return std::pair{pixelW, pixelH}; });
+            s.device().setScreenSize([&w = *window] { return std::pair{w.pixelW, w.pixelH}; });
             s.device().setClock(&DeviceServices::SystemClockMillis);
             s.device().setUrlOpener([&opener = made->opener](const std::string& url) { return opener.open(url); });
             return made;
         });
-        InputState& input = session.input();
-        SDL_SetWindowTitle(window, GameConfig::GameName.c_str());
-        render::Renderer renderer(sdl, session.scene().resources());
+        SDL_SetWindowTitle(window->window.get(), GameConfig::GameName.c_str());
+        render::Renderer renderer(window->sdl.get(), session.scene().resources());
         renderer.setSkipUnchanged(true);  // an idle screen is not redrawn
 
-        std::map<SDL_FingerID, int> fingers;  // finger id → pointer index of the frame loop
-        std::vector<engine::PointerEvent> pointers;
-        long long last = monotonicNs();
-        long long frames = 0;
-        bool running = true;
-        SDL_StartTextInput();
-        while (running) {
-            input.beginFrame();
-            pointers.clear();
-            const long long now = monotonicNs();
-            const float dt = std::min(kMaxFrameSeconds, float(now - last) / 1e9f);
-            last = now;
-
-            // The drawable size in device pixels, read every frame: a resize, a turn, or a
-            // move to a screen of another density all show here.
-            SDL_GetRendererOutputSize(sdl, &pixelW, &pixelH);
-            // Window points to device pixels (they differ on a high-DPI screen).
-            int pointW = 1, pointH = 1;
-            SDL_GetWindowSize(window, &pointW, &pointH);
-            const float toPxX = float(pixelW) / float(std::max(pointW, 1));
-            const float toPxY = float(pixelH) / float(std::max(pointH, 1));
-
-            SDL_Event ev;
-            while (SDL_PollEvent(&ev)) {
-                switch (ev.type) {
-                    case SDL_QUIT: running = false; break;
-                    case SDL_WINDOWEVENT:
-                        // The shown pixels may be gone (uncovered, restored): draw anew.
-                        if (ev.window.event == SDL_WINDOWEVENT_EXPOSED || ev.window.event == SDL_WINDOWEVENT_RESTORED ||
-                            ev.window.event == SDL_WINDOWEVENT_SHOWN)
-                            renderer.invalidate();
-                        break;
-                    case SDL_MOUSEBUTTONDOWN:
-                    case SDL_MOUSEBUTTONUP:
-                        if (ev.button.button == SDL_BUTTON_LEFT && ev.button.which != SDL_TOUCH_MOUSEID) {
-                            engine::PointerEvent p;
-                            p.type = ev.type == SDL_MOUSEBUTTONDOWN ? engine::PointerEvent::Type::Down
-                                                                    : engine::PointerEvent::Type::Up;
-                            p.x = ev.button.x * toPxX;
-                            p.y = ev.button.y * toPxY;
-                            pointers.push_back(p);
-                        }
-                        break;
-                    case SDL_FINGERDOWN:
-                    case SDL_FINGERUP: {
-                        const bool down = ev.type == SDL_FINGERDOWN;
-                        int index = -1;
-                        if (down) {
-                            // Single touch: a second finger is ignored while the first is down.
-                            if (!input.multiTouch() && !fingers.empty()) break;
-                            index = 0;
-                            while (std::any_of(fingers.begin(), fingers.end(),
-                                               [&](auto& f) { return f.second == index; }))
-                                ++index;
-                            fingers[ev.tfinger.fingerId] = index;
-                        } else {
-                            auto it = fingers.find(ev.tfinger.fingerId);
-                            if (it == fingers.end()) break;
-                            index = it->second;
-                            fingers.erase(it);
-                        }
-                        engine::PointerEvent p;
-                        p.type = down ? engine::PointerEvent::Type::Down : engine::PointerEvent::Type::Up;
-                        p.x = ev.tfinger.x * pixelW;
-                        p.y = ev.tfinger.y * pixelH;
-                        p.finger = index;
-                        pointers.push_back(p);
-                        break;
-                    }
-                    case SDL_KEYDOWN:
-                        if (!ev.key.repeat)
-                            if (auto k = KeyOfSdl(ev.key.keysym.sym)) input.press(*k);
-                        break;
-                    case SDL_KEYUP:
-                        if (auto k = KeyOfSdl(ev.key.keysym.sym)) input.release(*k);
-                        break;
-                    case SDL_TEXTINPUT: decodeUtf8(ev.text.text, input); break;
-                    default: break;
-                }
-            }
-
-            std::string screenshot;
-            if (script) {
-                auto out = script->step(dt, pointers, input);
-                if (out.quit) running = false;
-                screenshot = out.screenshot;
-                // Reported as the window's size from the next frame on, as a real resize is.
-                if (out.resizeW > 0) SDL_SetWindowSize(window, out.resizeW, out.resizeH);
-            }
-
-            session.frame(dt, pointers);
-            if (!screenshot.empty()) renderer.invalidate();  // read back from a whole frame
-            renderer.draw(session.scene().root(), pixelW, pixelH);
-            const bool drawn = !renderer.stats().unchanged;
-            if (!screenshot.empty()) {
-                std::string error;
-                if (saveWindow(sdl, screenshot, &error)) log.line("desktop: screenshot " + screenshot);
-                else log.line("desktop: screenshot failed: " + error);
-            }
-            if (drawn) SDL_RenderPresent(sdl);
-            services->sound.update();  // opens the sound device once its library has loaded
-            if (!vsync || !drawn) {
-                const long long spare = frameInterval() - (monotonicNs() - now);
-                if (spare > 1000000) SDL_Delay(Uint32(spare / 1000000));
-            }
-            if (++frames == 1) {
-                if (firstFrameFile)
-                    std::ofstream(firstFrameFile) << monotonicNs() << "\n" << renderer.stats().cachedBytes << "\n";
-                // The icon is not part of the first frame: set once that frame shows.
-                setWindowIcon(window, contentRoot + "/ui/light-bulb.svg");
-                services->curl.startTransport();
-            }
-        }
-        SDL_StopTextInput();
+        const long long frames = RunFrames(*window, session, *services, renderer, script ? &*script : nullptr,
+                                           contentRoot, log);
         log.line("desktop: " + std::to_string(frames) + " frames, " + std::to_string(services->sound.played()) +
                  " sounds played, audio " + (services->sound.open() ? "open" : "unavailable"));
         session.endRun();
@@ -649,16 +596,12 @@ int RunDesktop(const HostOptions& options) {
         // The edition cannot start: say so where the person who made it looks.
         std::fprintf(stderr, "mirabu: %s\n", e.what());
         log.line(std::string("desktop: ") + e.what());
-        rc = 2;
+        return 2;
     } catch (const std::exception& e) {
         log.line(std::string("desktop: the game stopped: ") + e.what());
-        rc = 1;
+        return 1;
     }
-    SDL_DestroyRenderer(sdl);
-    SDL_DestroyWindow(window);
-    IMG_Quit();
-    SDL_Quit();
-    return rc;
+    return 0;
 }
 
 }  // namespace mirabu::platform

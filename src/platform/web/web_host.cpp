@@ -11,8 +11,6 @@
 #include <vector>
 
 #include "core/game_config.h"
-#include "core/game_run.h"
-#include "engine/engine.h"
 #include "host/activity.h"
 #include "host/audio.h"
 #include "platform/common/ad_simulation.h"
@@ -20,12 +18,13 @@
 #include "platform/common/captured_clipboard.h"
 #include "platform/common/debug_log.h"
 #include "platform/common/device_services.h"
+#include "platform/common/game_session.h"
 #include "platform/common/input_state.h"
 #include "platform/files/analytics_log.h"
 #include "platform/render/picture_share.h"
 #include "platform/render/renderer.h"
 #include "platform/sdl/sdl_audio.h"
-#include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/sdl_events.h"
 #include "platform/web/page_content.h"
 #include "platform/web/web_http.h"
 #include "platform/web/web_prefs.h"
@@ -121,37 +120,13 @@ private:
     host::Log& log_;
 };
 
-void TypeUtf8(const char* s, InputState& input) {
-    const auto* p = reinterpret_cast<const unsigned char*>(s);
-    while (*p) {
-        char32_t c = *p;
-        const int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
-        if (extra < 0) {
-            ++p;
-            continue;
-        }
-        c &= extra == 0 ? 0x7F : (0x3F >> extra);
-        int i = 1;
-        for (; i <= extra && (p[i] & 0xC0) == 0x80; ++i) c = (c << 6) | (p[i] & 0x3F);
-        if (i <= extra) {
-            ++p;
-            continue;
-        }
-        p += extra + 1;
-        input.type(c);
-    }
-}
-
 }  // namespace
 
+// The canvas, what draws into it and SDL under both, torn down in reverse.
 struct WebHost::Window {
-    SDL_Window* window = nullptr;
-    SDL_Renderer* sdl = nullptr;
-    ~Window() {
-        if (sdl) SDL_DestroyRenderer(sdl);
-        if (window) SDL_DestroyWindow(window);
-        SDL_Quit();
-    }
+    SdlVideo video;
+    SdlWindow window;
+    SdlRenderer sdl;
 };
 
 // The debug log goes to the browser's console and to the driver.
@@ -162,87 +137,94 @@ static LogSettings PageLog(Captures& captures) {
     return s;
 }
 
+// The page's own services: the store in IndexedDB, HTTP through the browser, sound from the
+// first touch on, the content that comes after the start, pictures for friends as
+// downloads, and the clipboard kept for the driver.
+struct PageServices final : HostServices {
+    PageServices(const HostOptions& options, bool storeUnread, Captures& captures, host::Log& log)
+        : // A visit that could not read IndexedDB plays on a new store and copies nothing
+          // back: the player's store there is kept for the next visit, and every save of
+          // this one is refused, which the game tells the player.
+          store(options.dataDir, &log,
+                storeUnread ? WebPrefs::Sync([this] { store.synced(false); })
+                            : WebPrefs::Sync([] { mirabu_js_sync_store(); })),
+          web({}, &log),
+          sound(options.contentRoot, captures.sounds),
+          pageActivity(captures.moveTaskToBack, log),
+          // The level pictures lie beside the page and come when a level first shows them.
+          content(options.contentRoot, "content/", "/late-content.txt", &log),
+          // Kept for the driver; the page's own clipboard is not reached from here yet.
+          copied(captures.clipboard, [](const std::string&) { return false; }) {
+        // A sound fetched after start (see the build's list) plays once it has arrived; one
+        // packed into the page is always there.
+        sound.setHere([this](std::string_view clip) {
+            const std::string file = std::string(clip) + ".wav";
+            return !content.fetch(file) || content.arrived(file);
+        });
+    }
+    host::Prefs& prefs() override { return store; }
+    host::Http& http() override { return web; }
+    host::Audio& audio() override { return sound; }
+    host::Activity& activity() override { return pageActivity; }
+    host::Share* share() override { return &pictures; }
+    engine::LateContent* lateContent() override { return &content; }
+    host::Clipboard* clipboard() override { return &copied; }
+
+    WebPrefs store;
+    WebHttp web;
+    PageAudio sound;
+    PageActivity pageActivity;
+    PageContent content;
+    PageShare pictures;
+    CapturedClipboard copied;
+};
+
 // Everything the game runs on, built once the store has been read.
 struct WebHost::Game {
     Game(WebHost& owner, SDL_Renderer* sdl)
         : log(PageLog(owner.captures_)),
-          // A visit that could not read IndexedDB plays on a new store and copies nothing
-          // back: the player's store there is kept for the next visit, and every save of
-          // this one is refused, which the game tells the player.
-          prefs(owner.options_.dataDir, &log,
-                owner.storeUnread_ ? WebPrefs::Sync([this] { prefs.synced(false); })
-                                   : WebPrefs::Sync([] { mirabu_js_sync_store(); })),
-          http({}, &log),
-          audio(owner.options_.contentRoot, owner.captures_.sounds),
-          activity(owner.captures_.moveTaskToBack, log),
-          device(DeviceSettings{owner.options_.platform,
-                                owner.options_.applicationId.empty() ? DeviceSettings{}.applicationId
-                                                                    : owner.options_.applicationId,
-                                owner.options_.seed}),
-          // Events stay in the page (and reach the driver); no file grows in IndexedDB.
-          analytics(owner.options_.dataDir, &log, AnalyticsSettings{true, false}),
-          ads(AdSettings::Parse(owner.options_.ads).value_or(AdSettings{}), &log),
-          // The level pictures lie beside the page and come when a level first shows them.
-          content(owner.options_.contentRoot, "content/", "/late-content.txt", &log),
-          // Kept for the driver; the page's own clipboard is not reached from here yet.
-          clipboard(owner.captures_.clipboard, [](const std::string&) { return false; }) {
-        // A sound fetched after start (see the build's list) plays once it has arrived; one
-        // packed into the page is always there.
-        audio.setHere([this](std::string_view clip) {
-            const std::string file = std::string(clip) + ".wav";
-            return !content.fetch(file) || content.arrived(file);
-        });
-        device.setScreenSize([&owner] { return std::pair{owner.pixelW_, owner.pixelH_}; });
-        device.setClock(&DeviceServices::SystemClockMillis);
-        CaptureOutputs(owner.captures_, device, analytics, ads, http, [this](const std::string& url) {
-            if (!DesktopUrlOpener::Allowed(url)) {
-                log.line("links: not opened: " + url);
-                return false;
-            }
-            mirabu_js_open_url(url.c_str());
-            return true;
-        });
-        engine = std::make_unique<engine::Engine>(
-            engine::Backends{prefs, http, audio, input, device, activity, analytics, ads, ads, log, &share, &content, &clipboard},
-            owner.options_.contentRoot, GameRun::Behaviours());
-        ads.attachScene(&engine->scene(), &device);
-        renderer = std::make_unique<render::Renderer>(sdl, engine->scene().resources());
-        renderer->setSkipUnchanged(true);  // an idle screen costs the page nothing
-        run = std::make_unique<GameRun>(engine->scene());
-        if (owner.options_.scene.empty()) run->Start();
-        else engine->scene().instantiate(owner.options_.scene, engine->scene().root());
+          session(Settings(owner.options_), log, [this, &owner](GameSession& s) {
+              auto made = std::make_unique<PageServices>(owner.options_, owner.storeUnread_, owner.captures_, log);
+              services = made.get();
+              s.device().setScreenSize([&owner] { return std::pair{owner.pixelW_, owner.pixelH_}; });
+              s.device().setClock(&DeviceServices::SystemClockMillis);
+              CaptureOutputs(owner.captures_, s.device(), s.analytics(), s.ads(), made->web,
+                             [this](const std::string& url) {
+                                 if (!DesktopUrlOpener::Allowed(url)) {
+                                     log.line("links: not opened: " + url);
+                                     return false;
+                                 }
+                                 mirabu_js_open_url(url.c_str());
+                                 return true;
+                             });
+              return made;
+          }),
+          renderer(sdl, session.scene().resources()) {
+        renderer.setSkipUnchanged(true);  // an idle screen costs the page nothing
     }
-    ~Game() {
-        run.reset();
-        ads.attachScene(nullptr);
-        renderer.reset();
-        engine.reset();
+
+    static SessionSettings Settings(const HostOptions& options) {
+        SessionSettings s = SessionSettingsOf(options, options.contentRoot, options.dataDir);
+        // Events stay in the page (and reach the driver); no file grows in IndexedDB.
+        s.analytics = AnalyticsSettings{true, false};
+        s.ads = AdSettings::Parse(options.ads).value_or(AdSettings{});
+        return s;
     }
 
     DebugLog log;
-    WebPrefs prefs;
-    WebHttp http;
-    PageAudio audio;
-    PageActivity activity;
-    InputState input;
-    DeviceServices device;
-    AnalyticsLog analytics;
-    AdSimulation ads;
-    PageContent content;
-    PageShare share;
-    CapturedClipboard clipboard;
-    std::unique_ptr<engine::Engine> engine;
-    std::unique_ptr<render::Renderer> renderer;
-    std::unique_ptr<GameRun> run;
-    std::map<SDL_FingerID, int> fingers;  // finger id → pointer index
+    PageServices* services = nullptr;  // borrowed from the session
+    GameSession session;
+    render::Renderer renderer;
+    SdlEventPump events;
     std::vector<engine::PointerEvent> pointers;
 };
 
-WebHost::WebHost(HostOptions options) : options_(std::move(options)), window_(std::make_unique<Window>()) {
+WebHost::WebHost(HostOptions options) : options_(std::move(options)) {
     // Touches are handled as touches, not as a mouse that SDL would make up from them.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    window_ = std::make_unique<Window>();
+    if (!window_->video.ok())
         throw std::runtime_error(std::string("cannot start the video system: ") + SDL_GetError());
     // The canvas takes its size from the page's style (the whole viewport); SDL follows it
     // on every resize and turn, at the device's pixel ratio.
@@ -251,13 +233,13 @@ WebHost::WebHost(HostOptions options) : options_(std::move(options)), window_(st
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    window_->window = SDL_CreateWindow("Mirabu", 0, 0, 360, 640,
-                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_OPENGL);
+    window_->window.reset(SDL_CreateWindow("Mirabu", 0, 0, 360, 640,
+                                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_OPENGL));
     if (!window_->window) throw std::runtime_error(std::string("cannot open the canvas: ") + SDL_GetError());
-    window_->sdl = SDL_CreateRenderer(window_->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!window_->sdl) window_->sdl = SDL_CreateRenderer(window_->window, -1, 0);
+    window_->sdl.reset(SDL_CreateRenderer(window_->window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+    if (!window_->sdl) window_->sdl.reset(SDL_CreateRenderer(window_->window.get(), -1, 0));
     if (!window_->sdl) throw std::runtime_error(std::string("cannot draw into the canvas: ") + SDL_GetError());
-    SDL_GetRendererOutputSize(window_->sdl, &pixelW_, &pixelH_);
+    SDL_GetRendererOutputSize(window_->sdl.get(), &pixelW_, &pixelH_);
     driver_ = std::make_unique<Driver>(*this, [this](const std::string& line) {
         if (running_ == 0) {
             // A fault while no command ran: the page's log shows it.
@@ -281,16 +263,14 @@ void WebHost::storeLoaded(bool ok) {
 }
 
 void WebHost::storeSynced(bool ok) {
-    if (game_) game_->prefs.synced(ok);
+    if (game_) game_->services->store.synced(ok);
 }
 
 void WebHost::startGame() {
-    if (!options_.server.empty()) {
-        GameConfig::SetGameServerBaseUrl(options_.server);
-        GameConfig::ContentBaseUrl = options_.server;
-    }
     try {
-        game_ = std::make_unique<Game>(*this, window_->sdl);
+        game_ = std::make_unique<Game>(*this, window_->sdl.get());
+        // The edition's name, as the window's title on the desktop.
+        SDL_SetWindowTitle(window_->window.get(), GameConfig::GameName.c_str());
     } catch (const std::exception& e) {
         stopped_ = true;
         mirabu_js_stopped(e.what());
@@ -298,68 +278,6 @@ void WebHost::startGame() {
     }
     SDL_StartTextInput();
     lastMs_ = emscripten_get_now();
-}
-
-void WebHost::handleEvents(float toPxX, float toPxY) {
-    Game& g = *game_;
-    SDL_Event ev;
-    while (SDL_PollEvent(&ev)) {
-        switch (ev.type) {
-            case SDL_WINDOWEVENT:
-                if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || ev.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                    ev.window.event == SDL_WINDOWEVENT_SHOWN)
-                    g.renderer->invalidate();
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP:
-                if (ev.button.button == SDL_BUTTON_LEFT && ev.button.which != SDL_TOUCH_MOUSEID) {
-                    if (ev.type == SDL_MOUSEBUTTONDOWN) gestured_ = true;
-                    engine::PointerEvent p;
-                    p.type = ev.type == SDL_MOUSEBUTTONDOWN ? engine::PointerEvent::Type::Down
-                                                            : engine::PointerEvent::Type::Up;
-                    p.x = float(ev.button.x) * toPxX;
-                    p.y = float(ev.button.y) * toPxY;
-                    g.pointers.push_back(p);
-                }
-                break;
-            case SDL_FINGERDOWN:
-            case SDL_FINGERUP: {
-                const bool down = ev.type == SDL_FINGERDOWN;
-                int index = -1;
-                if (down) {
-                    gestured_ = true;
-                    // Single touch: a second finger is ignored while the first is down.
-                    if (!g.input.multiTouch() && !g.fingers.empty()) break;
-                    index = 0;
-                    while (std::any_of(g.fingers.begin(), g.fingers.end(), [&](auto& f) { return f.second == index; }))
-                        ++index;
-                    g.fingers[ev.tfinger.fingerId] = index;
-                } else {
-                    auto it = g.fingers.find(ev.tfinger.fingerId);
-                    if (it == g.fingers.end()) break;
-                    index = it->second;
-                    g.fingers.erase(it);
-                }
-                engine::PointerEvent p;
-                p.type = down ? engine::PointerEvent::Type::Down : engine::PointerEvent::Type::Up;
-                p.x = ev.tfinger.x * float(pixelW_);
-                p.y = ev.tfinger.y * float(pixelH_);
-                p.finger = index;
-                g.pointers.push_back(p);
-                break;
-            }
-            case SDL_KEYDOWN:
-                gestured_ = true;
-                if (!ev.key.repeat)
-                    if (auto k = KeyOfSdl(ev.key.keysym.sym)) g.input.press(*k);
-                break;
-            case SDL_KEYUP:
-                if (auto k = KeyOfSdl(ev.key.keysym.sym)) g.input.release(*k);
-                break;
-            case SDL_TEXTINPUT: TypeUtf8(ev.text.text, g.input); break;
-            default: break;
-        }
-    }
 }
 
 void WebHost::frame() {
@@ -370,21 +288,19 @@ void WebHost::frame() {
     lastMs_ = now;
 
     // The drawing buffer in device pixels, read every frame: a resize or a turn shows here.
-    SDL_GetRendererOutputSize(window_->sdl, &pixelW_, &pixelH_);
-    int pointW = 1, pointH = 1;
-    SDL_GetWindowSize(window_->window, &pointW, &pointH);
-    const float toPxX = float(pixelW_) / float(std::max(pointW, 1));
-    const float toPxY = float(pixelH_) / float(std::max(pointH, 1));
+    SDL_GetRendererOutputSize(window_->sdl.get(), &pixelW_, &pixelH_);
 
-    g.input.beginFrame();
+    g.session.input().beginFrame();
     g.pointers.clear();
-    handleEvents(toPxX, toPxY);
-    if (gestured_) g.audio.unlock();
+    const SdlEventPump::Frame pumped =
+        g.events.pump(PixelScaleOf(window_->window.get(), pixelW_, pixelH_), g.session.input(), g.pointers);
+    if (pumped.sizeChanged || pumped.shown) g.renderer.invalidate();
+    if (pumped.gestured) gestured_ = true;
+    if (gestured_) g.services->sound.unlock();
     pumpDriver();
     driver_->feed(g.pointers);
     try {
-        g.engine->frame(dt, g.pointers);
-        g.ads.update(dt);
+        g.session.frame(dt, g.pointers);
     } catch (const std::exception& e) {
         stopped_ = true;
         driver_->fault(e.what());
@@ -394,17 +310,17 @@ void WebHost::frame() {
         mirabu_js_stopped(e.what());
         return;
     }
-    g.renderer->draw(g.engine->scene().root(), pixelW_, pixelH_);
-    if (!g.renderer->stats().unchanged) SDL_RenderPresent(window_->sdl);
+    g.renderer.draw(g.session.scene().root(), pixelW_, pixelH_);
+    if (!g.renderer.stats().unchanged) SDL_RenderPresent(window_->sdl.get());
     if (++frames_ == 1) {
         mirabu_js_first_frame();
         // The sounds were left out of the start-up download; they come now, long before
         // the first touch can let them play.
-        g.content.fetchAll("sounds/");
+        g.services->content.fetchAll("sounds/");
     }
-    g.audio.update();
-    g.content.poll(now);
-    g.http.poll();  // results that came in since the engine polled are moved at once
+    g.services->sound.update();
+    g.services->content.poll(now);
+    g.services->web.poll();  // results that came in since the engine polled are moved at once
 
     if (running_ != 0) {
         const bool alive = driver_->frameDone(dt);
@@ -441,11 +357,11 @@ void WebHost::pumpDriver() {
     }
 }
 
-host::Node& WebHost::root() { return game_->engine->scene().root(); }
-host::Resources& WebHost::resources() { return game_->engine->scene().resources(); }
-host::Prefs& WebHost::prefs() { return game_->prefs; }
-InputState& WebHost::input() { return game_->input; }
-std::optional<bool> WebHost::flushSettled() { return game_->prefs.settled(); }
+host::Node& WebHost::root() { return game_->session.scene().root(); }
+host::Resources& WebHost::resources() { return game_->session.scene().resources(); }
+host::Prefs& WebHost::prefs() { return game_->services->store; }
+InputState& WebHost::input() { return game_->session.input(); }
+std::optional<bool> WebHost::flushSettled() { return game_->services->store.settled(); }
 
 std::string WebHost::resizeWindow(int, int) { return "the page follows the browser's window; resize that"; }
 std::string WebHost::restartRun() { return "a page restarts by reloading"; }

@@ -52,7 +52,6 @@ private:
     struct Game;
     void startGame();
     void pumpDriver();
-    void handleEvents(float toPxX, float toPxY);
 
     HostOptions options_;
     Captures captures_;

@@ -4,11 +4,14 @@
 // the counter "peak_MiB" (VmHWM).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <random>
 #include <string>
 
 #include "levels/level_checker.h"
+#include "levels/level_file_loader.h"
 
 namespace {
 
@@ -62,3 +65,29 @@ BENCHMARK(CheckFile)->Args({10000, 0})->Args({10000, 1})->Args({1000000, 0})->Ar
 }  // namespace
 
 BENCHMARK_MAIN();
+
+// A downloaded file read a slice a frame: the whole read and the longest single step, for a
+// file just under the 8 MiB reply cap (about 110,000 levels). The step is what a frame pays.
+void LoadFileInSlices(benchmark::State& state) {
+    const std::string text = LevelFile(int(state.range(0)), false);
+    double longestMs = 0.0;
+    int steps = 0;
+    bool accepted = false;
+    for (auto _ : state) {
+        mirabu::LevelFileLoader loader(text, 0);
+        longestMs = 0.0;
+        for (bool done = false; !done;) {
+            const auto start = std::chrono::steady_clock::now();
+            done = loader.Step();
+            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            longestMs = std::max(longestMs, ms);
+        }
+        steps = loader.steps();
+        accepted = loader.accepted();
+    }
+    state.counters["MB"] = double(text.size()) / 1e6;
+    state.counters["steps"] = double(steps);
+    state.counters["longest_step_ms"] = longestMs;
+    state.counters["accepted"] = accepted ? 1.0 : 0.0;
+}
+BENCHMARK(LoadFileInSlices)->Arg(10000)->Arg(110000)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -36,6 +36,15 @@ host::AnalyticsPayload WatchRewardedVideoPayload(std::int32_t currentLevel, std:
             {"remainingGold", gold}};
 }
 
+host::AnalyticsPayload DailyStartedPayload(std::int32_t day, std::int32_t streak) {
+    return {{"day", day}, {"streak", streak}};
+}
+
+host::AnalyticsPayload DailyWonPayload(std::int32_t day, std::int32_t wrongAnswers, bool hintsUsed,
+                                       std::int32_t streak) {
+    return {{"day", day}, {"wrongAnswers", wrongAnswers}, {"hintsUsed", hintsUsed ? 1 : 0}, {"streak", streak}};
+}
+
 bool SendEvent(host::Analytics& service, const std::string& name,
                const std::function<host::AnalyticsPayload()>& buildPayload) {
     if (!service.enabled()) return false;

@@ -27,6 +27,8 @@ inline constexpr const char* kWatchAdsToSkipLevel = "watchAdsToSkipLevel";
 inline constexpr const char* kWatchRewardedVideo = "watchRewardedVideo";
 inline constexpr const char* kUseBooster = "useBooster";
 inline constexpr const char* kShareLevelOnFacebook = "shareLevelOnFacebook";
+inline constexpr const char* kDailyStarted = "dailyStarted";
+inline constexpr const char* kDailyWon = "dailyWon";
 
 inline constexpr const char* kSceneMainMenu = "mainMenu";
 inline constexpr const char* kSceneInGame = "ingame";
@@ -46,6 +48,13 @@ host::AnalyticsPayload UseBoosterPayload(std::int32_t boosterType, std::int32_t 
 host::AnalyticsPayload WatchRewardedVideoPayload(std::int32_t currentLevel, std::int32_t currentRevealCount,
                                                  std::int32_t currentBombCount, std::int32_t watchRewardAdsCount,
                                                  std::int32_t gold);
+
+// "day" (the day number, 0 = 2027-01-01), "streak" (as the player sees it).
+host::AnalyticsPayload DailyStartedPayload(std::int32_t day, std::int32_t streak);
+// "day", "wrongAnswers" (full wrong answers before the win), "hintsUsed" (1 or 0),
+// "streak" (after the win).
+host::AnalyticsPayload DailyWonPayload(std::int32_t day, std::int32_t wrongAnswers, bool hintsUsed,
+                                       std::int32_t streak);
 
 // Sends the event only when the service is enabled; the payload is built only then.
 // Returns whether it was sent.

@@ -132,9 +132,9 @@ std::string NextText(int secondsLeft) {
 }
 
 std::string ButtonText(bool done, std::int32_t streak) {
-    std::string out = done ? "Daily done" : "Daily puzzle";
-    if (streak > 0) out += " \u00b7 " + std::to_string(streak) + "-day streak";
-    return out;
+    // Short enough for one line of the button.
+    if (streak <= 0) return done ? "Daily done" : "Daily puzzle";
+    return std::string(done ? "Done" : "Daily") + " \u00b7 " + std::to_string(streak) + "-day streak";
 }
 
 }  // namespace mirabu::daily

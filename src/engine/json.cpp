@@ -306,6 +306,21 @@ JsonDocument::ArrayScan JsonDocument::ScanArrayMember(
     return scan;
 }
 
+JsonDocument JsonDocument::EmptyArray(std::size_t reserve) {
+    JsonDocument doc;
+    doc.impl_->tree = Tree::array();
+    doc.impl_->tree.get_ref<Tree::array_t&>().reserve(reserve);
+    doc.impl_->valid = true;
+    doc.impl_->failure = JsonFailure::None;
+    return doc;
+}
+
+void JsonDocument::append(JsonDocument&& element) {
+    if (!valid() || !impl_->tree.is_array()) return;
+    if (element.valid()) impl_->tree.push_back(std::move(element.impl_->tree));
+    else impl_->tree.push_back(nullptr);
+}
+
 bool JsonDocument::valid() const { return impl_ && impl_->valid; }
 
 JsonFailure JsonDocument::failure() const { return impl_ ? impl_->failure : JsonFailure::NotJson; }

@@ -15,6 +15,7 @@ public:
     void ShareLevel(int) override {}
     void ClaimFreeCoins() override {}
     void ShowToast(const std::string&) override {}
+    void GoToMainMenuScene(bool) override {}
     bool HasStarDialog() override { return false; }
     void OpenRateDialog() override {}
     bool OpenSkipWatchAdsDialog() override { return true; }  // nothing to retry later

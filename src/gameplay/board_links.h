@@ -28,6 +28,7 @@ public:
     virtual void ShareLevel(int shareLevel) = 0;
     virtual void ClaimFreeCoins() = 0;
     virtual void ShowToast(const std::string& text) = 0;  // a short message over everything
+    virtual void GoToMainMenuScene(bool animateFromBeginning) = 0;
 
     // Dialog host
     virtual bool HasStarDialog() = 0;

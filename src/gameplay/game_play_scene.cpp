@@ -1,6 +1,7 @@
 #include "gameplay/game_play_scene.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <stdexcept>
@@ -9,6 +10,8 @@
 #include "core/game_config.h"
 #include "core/game_run.h"
 #include "core/global_state.h"
+#include "daily/daily_model.h"
+#include "daily/daily_pool.h"
 #include "gameplay/answer_slot.h"
 #include "gameplay/board_boosters.h"
 #include "gameplay/board_layout.h"
@@ -16,7 +19,9 @@
 #include "gameplay/board_model.h"
 #include "gameplay/character_button.h"
 #include "gameplay/share_card.h"
+#include "gameplay/tween_clock.h"
 #include "host/analytics.h"
+#include "host/clipboard.h"
 #include "host/device.h"
 #include "host/log.h"
 #include "host/particles.h"
@@ -133,6 +138,16 @@ void GamePlayScene::onCreate() {
     firstRunHelp = &element("firstRunHelp");
     unplayablePanel = &element("unplayablePanel");
     unplayableText = &element("unplayableText");
+    dailyPanel = &element("dailyPanel");
+    dailyStreakText = &element("dailyStreakText");
+    dailyNextText = &element("dailyNextText");
+    dailyWeek = &element("dailyWeek");
+    dailyShareButton = &element("dailyShareButton");
+    if (!dailyStreakText->text() || !dailyNextText->text())
+        throw host::TemplateError("GamePlayScene: dailyStreakText and dailyNextText need a text");
+    continueHome_ = continueButton->localPosition();
+    earnedHome_ = earnedText->localPosition();
+    clearedHome_ = clearedText->localPosition();
     if (!picture1->image() || !picture2->image() || !loadingTexture->image() || !foreground->image())
         throw host::TemplateError("GamePlayScene: picture1, picture2, loadingTexture and foreground need an image");
     if (!wordText1->text() || !wordText2->text() || !misspellingText->text() || !syncText->text() ||
@@ -152,6 +167,7 @@ void GamePlayScene::onCreate() {
     earnedText->setActive(false);
     firstRunHelp->setActive(false);
     unplayablePanel->setActive(false);
+    dailyPanel->setActive(false);
     SetInteractable(clearButton, false);
 }
 
@@ -190,8 +206,17 @@ bool GamePlayScene::EnterGame(GameMode gameMode) {
             currentSubLevel = player->currentRandomSubLevel();
             currentBombCount = player->currentRandomBombCount();
             currentRevealCount = player->currentRandomRevealCount();
+        } else if (gameMode == kDailyMode) {
+            dailyDay = DailyPool::Today(host().device);
+            player->StartDailyHelp(dailyDay);  // another day's help is gone
+            currentLevel = DailyPool::GetSingleton().ElementOfDay(dailyDay);
+            currentSubLevel = player->dailySubLevel();
+            currentBombCount = player->dailyRemoveCount();
+            currentRevealCount = player->dailyRevealMask();
         }
     }
+    if (gameMode != kDailyMode) dailyDay = -1;
+    dailyWrongAnswers = 0;
 
     InitiateParameters();
 
@@ -212,9 +237,18 @@ bool GamePlayScene::EnterGame(GameMode gameMode) {
 
     GoToLevel(currentLevel);
 
-    Links().SetDisplayingLevel(currentLevel);
+    Links().SetDisplayingLevel(ReportedLevel());
     Links().SetGameMode(currentGameMode);
     Links().GoToGamePlayState();
+    // A daily is the player's own: it is not sent to friends.
+    shareButton->setActive(currentGameMode != kDailyMode);
+    askFriendsButton->setActive(currentGameMode != kDailyMode);
+    PlaceDailyPanel(currentGameMode == kDailyMode);
+    if (currentGameMode == kDailyMode)
+        analytics::SendEvent(host().analytics, analytics::kDailyStarted, [this] {
+            const Player* p = Player::Instance();
+            return analytics::DailyStartedPayload(dailyDay, p ? daily::ShownStreak(p->dailyRecord(), dailyDay) : 0);
+        });
 
     UpdateBoosterStates();
     UpdateClearButton();
@@ -244,17 +278,24 @@ void GamePlayScene::InitiateParameters() {
     zoomMode = 0;
     shownSkipWatchAdsDialogDialog = false;
     lastInputCounter = 2.0f;
-    watchAdsDialogCounter = currentLevel == 5 ? 30.0f : currentLevel == 8 ? 45.0f : 100.0f;
+    watchAdsDialogCounter = currentGameMode == kDailyMode ? 100.0f
+                            : currentLevel == 5       ? 30.0f
+                            : currentLevel == 8       ? 45.0f
+                                                      : 100.0f;
 }
 
 void GamePlayScene::GoToLevel(int inlevel) {
     foreground->image()->crossFadeAlpha(0.0f, 0.5f, true);
     currentLevel = inlevel;
 
-    ShowLevelPictures(scene().resources(), *picture1->image(), *picture2->image(), *loadingTexture->image(),
-                      currentLevel);
+    if (currentGameMode == kDailyMode)
+        ShowLevelPictures(scene().resources(), *picture1->image(), *picture2->image(), *loadingTexture->image(),
+                          currentLevel, &DailyPictureName);
+    else
+        ShowLevelPictures(scene().resources(), *picture1->image(), *picture2->image(), *loadingTexture->image(),
+                          currentLevel);
 
-    WebLevel& levels = WebLevel::GetSingleton();
+    const WebLevel& levels = Levels();
     SetText(wordText1, levels.getWordOfLevelAtIndex(currentLevel, 0));
     SetText(wordText2, levels.getWordOfLevelAtIndex(currentLevel, 1));
     // A word longer than the label's one line is drawn smaller, so it stays on one line
@@ -492,6 +533,15 @@ void GamePlayScene::CheckAnswer() {
         if (Player* player = Player::Instance()) {
             if (currentGameMode == kRandomMode) player->startRandomLevel();
             else if (currentGameMode == kArcadeMode) player->wonArcade();
+            else if (currentGameMode == kDailyMode) {
+                const daily::WinOutcome outcome = player->wonDaily(dailyDay);
+                dailyRewardShown_ = outcome.counted ? outcome.reward : 0;
+                dailyStreakShown_ = daily::ShownStreak(player->dailyRecord(), dailyDay);
+                const bool hints = currentRevealCount != 0 || currentBombCount != 0 || currentSubLevel != 0;
+                analytics::SendEvent(host().analytics, analytics::kDailyWon, [&] {
+                    return analytics::DailyWonPayload(dailyDay, dailyWrongAnswers, hints, outcome.after.streak);
+                });
+            }
         }
         Links().PlaySfx("correct", 1.0f);
         GlobalState::allowUserInput = false;
@@ -499,6 +549,7 @@ void GamePlayScene::CheckAnswer() {
         PlayWonAnimation();
     }
     const bool wrong = !won && !unplayable_ && check != AnswerCheck::kIncomplete;
+    if (wrong && !wrongShown_) ++dailyWrongAnswers;  // once per full wrong answer
     for (AnswerSlot* slot : answerSlots) {
         if (slot->revealed()) continue;
         if (won) slot->EnterCorrectState();
@@ -569,8 +620,9 @@ std::string GamePlayScene::SortedString(const std::string& str) {
 }
 
 void GamePlayScene::UpdateMispellingText() {
-    const char* line = HintLineFor(board_, {currentLevel, currentSubLevel, unplayable_,
-                                            TextOf(wordText1) + TextOf(wordText2)});
+    // The lines tied to level numbers are the arcade file's own: a daily passes no number.
+    const char* line = HintLineFor(board_, {currentGameMode == kDailyMode ? 0 : currentLevel, currentSubLevel,
+                                            unplayable_, TextOf(wordText1) + TextOf(wordText2)});
     misspellingText->setActive(line != nullptr);
     if (line) SetText(misspellingText, line);
 }
@@ -580,10 +632,20 @@ void GamePlayScene::UpdateMispellingText() {
 
 void GamePlayScene::PlayWonAnimation() {
     Links().GoToWonState();
-    host::TweenParams params;
-    params.duration = 1.0f;
-    params.onComplete = [this] { PlayWonAnimationForReal(); };
-    host().tweens.colorTo(*foreground, host::Color{1, 1, 1, 1}, params, false);
+    startRoutine(WinSequence());
+}
+
+// The whole win, in order: the veil comes down over the board (1 s), the won panel shows,
+// then its texts and Continue grow in (WonPanel). Each step waits on a clock that counts as
+// the tweens it started do, so every step lands in the frame its tween starts or ends.
+host::Task GamePlayScene::WinSequence() {
+    TweenClock clock(host().time);
+    host::TweenParams veil;
+    veil.duration = 1.0f;
+    host().tweens.colorTo(*foreground, host::Color{1, 1, 1, 1}, veil, false);
+    co_await clock.Ended(0.0f, veil.duration);
+    PlayWonAnimationForReal();
+    co_await WonPanel(1.0f);
 }
 
 void GamePlayScene::PlayWonAnimationForReal() {
@@ -595,28 +657,41 @@ void GamePlayScene::PlayWonAnimationForReal() {
         query += c == ' ' ? '+' : char(std::tolower(static_cast<unsigned char>(c)));
     if (auto* link = clearedText->findBehaviour<UrlButton>())
         link->theUrl = GameConfig::WordLookupUrl + "/#q=define+" + query;
-
-    PlayWonAnimationPart2(1.0f);
 }
 
-void GamePlayScene::PlayWonAnimationPart2(float delay) {
+// The won panel's texts and Continue, `delay` seconds after it shows; while the player
+// record is still syncing, first the wait for it (WaitForWonArcade).
+host::Task GamePlayScene::WonPanel(float delay) {
     Player* player = Player::Instance();
     if (player && player->IsSyncing()) {
         syncText->text()->crossFadeAlpha(1.0f, delay, false);
-        startRoutine(WaitForWonArcade(*player));
-        return;
+        co_await WaitForWonArcade(*player);
+        co_return;
     }
+    TweenClock clock(host().time);
+    PlayWonAnimationPart2(delay);
+    co_await clock.Started(delay);  // the won text starts to grow
+    PlayStars();
+    co_await clock.Ended(delay + 0.2f, 0.6f);  // Continue has grown
+    DoneContinueButtonTween();
+}
 
+void GamePlayScene::PlayWonAnimationPart2(float delay) {
     clearedText->setActive(true);
     clearedText->setLocalScale({0.0f, 0.0f, 1.0f});
-    const std::string full = WebLevel::GetSingleton().getFullAnswerOfLevel(currentLevel);
+    const std::string full = Levels().getFullAnswerOfLevel(currentLevel);
     if (currentGameMode == kArcadeMode) SetText(clearedText, "Cleared!\n\nThe answer was\n\n" + full);
     else if (currentGameMode == kRandomMode) SetText(clearedText, "The answer was\n\n" + full + "\n\nCleared!");
+    else if (currentGameMode == kDailyMode) SetText(clearedText, daily::WonText(dailyDay, full));
     // The pun explained: the words behind the two pictures, grown with the text above.
-    const std::string pun = PunString(WebLevel::GetSingleton().getWordOfLevelAtIndex(currentLevel, 0),
-                                      WebLevel::GetSingleton().getWordOfLevelAtIndex(currentLevel, 1));
+    // The daily's panel has its streak and week there instead.
+    const std::string pun = currentGameMode == kDailyMode
+                                ? std::string()
+                                : PunString(Levels().getWordOfLevelAtIndex(currentLevel, 0),
+                                            Levels().getWordOfLevelAtIndex(currentLevel, 1));
     SetText(punText, pun);
     punText->setActive(!pun.empty());
+    if (currentGameMode == kDailyMode) ShowDailyResult(delay);
     clearedText->text()->crossFadeAlpha(1.0f, 0.0f, true);
     ShowEarnedCoins(delay);
 
@@ -624,7 +699,6 @@ void GamePlayScene::PlayWonAnimationPart2(float delay) {
     grow.duration = 0.6f;
     grow.delay = delay;
     grow.ease = host::Ease::EaseOutBack;
-    grow.onStart = [this] { PlayStars(); };
     host().tweens.scaleTo(*clearedText, {1, 1, 1}, grow);
 
     continueButton->setActive(true);
@@ -635,16 +709,16 @@ void GamePlayScene::PlayWonAnimationPart2(float delay) {
     button.duration = 0.6f;
     button.delay = delay + 0.2f;
     button.ease = host::Ease::EaseOutBack;
-    button.onComplete = [this] { DoneContinueButtonTween(); };
     host().tweens.scaleTo(*continueButton, {1, 1, 1}, button);
 }
 
 void GamePlayScene::ShowEarnedCoins(float delay) {
-    // Arcade levels pay coins; the panel says how many, by a coin.
-    const bool arcade = currentGameMode == kArcadeMode;
-    earnedText->setActive(arcade);
-    if (!arcade) return;
-    if (host::Text* t = FirstText(*earnedText)) t->setText("+" + std::to_string(Player::kArcadeWinReward));
+    // Arcade levels and a day's first daily win pay coins; the panel says how many, by a coin.
+    int paid = currentGameMode == kArcadeMode ? Player::kArcadeWinReward : 0;
+    if (currentGameMode == kDailyMode && dailyRewardShown_ > 0) paid = dailyRewardShown_;
+    earnedText->setActive(paid > 0);
+    if (paid <= 0) return;
+    if (host::Text* t = FirstText(*earnedText)) t->setText("+" + std::to_string(paid));
     earnedText->setLocalScale({0.0f, 0.0f, 1.0f});
     host::TweenParams grow;
     grow.duration = 0.3f;
@@ -664,7 +738,7 @@ host::Task GamePlayScene::WaitForWonArcade(Player& player) {
     // Back from a retry the gate was open for leaving; close it again until Continue has
     // grown, as on the first pass.
     GlobalState::allowUserInput = false;
-    PlayWonAnimationPart2(0.0f);
+    co_await WonPanel(0.0f);
 }
 
 void GamePlayScene::ShowConnectionLost() {
@@ -715,6 +789,12 @@ void GamePlayScene::OnContinueButtonPressed() {
     if (!GlobalState::allowUserInput) return;
     Links().PlaySfx("place", 1.0f);
     won = false;
+    if (currentGameMode == kDailyMode) {
+        // A daily ends at the menu: no next level, rate prompt or interstitial.
+        endGameElement->setActive(false);
+        Links().GoToMainMenuScene(false);
+        return;
+    }
     if (!EnterGame(currentGameMode)) return;
 
     if (currentGameMode == kArcadeMode) Links().PlayEarnedCoinAnimation();
@@ -776,8 +856,10 @@ void GamePlayScene::onUpdate() {
         timeLeft = 6.0f;
     }
 
+    if (won && currentGameMode == kDailyMode) UpdateDailyNextText();
+
     // 3. Skip offer on the two hard early levels.
-    if (player && player->dbMode() == "mobile" && !won && !unplayable_ && Links().IsThereAnyAdsSupport() &&
+    if (player && currentGameMode != kDailyMode && player->dbMode() == "mobile" && !won && !unplayable_ && Links().IsThereAnyAdsSupport() &&
         !shownSkipWatchAdsDialogDialog && currentRevealCount == 0 && currentBombCount == 0 &&
         currentSubLevel == 0 && (currentLevel == 5 || currentLevel == 8)) {
         watchAdsDialogCounter -= dt;
@@ -836,7 +918,7 @@ void GamePlayScene::OnRateButtonPressed() {
     Player* player = Player::Instance();
     const int gold = player ? player->gold() : 0;
     analytics::SendEvent(host().analytics, analytics::kRateButtonPressed, [&] {
-        return analytics::GameplayPayloadWithScene(currentLevel, currentRevealCount, currentBombCount, gold,
+        return analytics::GameplayPayloadWithScene(ReportedLevel(), currentRevealCount, currentBombCount, gold,
                                                    analytics::kSceneInGame);
     });
     Links().PlaySfx("place", 1.0f);
@@ -849,7 +931,7 @@ void GamePlayScene::OnShareButtonPressed() {
     Player* player = Player::Instance();
     const int gold = player ? player->gold() : 0;
     analytics::SendEvent(host().analytics, analytics::kShareLevelOnFacebook, [&] {
-        return analytics::GameplayPayload(currentLevel, currentRevealCount, currentBombCount, gold);
+        return analytics::GameplayPayload(ReportedLevel(), currentRevealCount, currentBombCount, gold);
     });
     Links().PlaySfx("place", 1.0f);
     Links().ShareLevel(currentLevel);
@@ -900,7 +982,13 @@ void GamePlayScene::ConfirmUsingBooster(BoosterType confirmedBoosterType) {
             OpenRevealDialog();
             return;
         case kBoosterRemoveLetters: player->UseBooster(kBoosterRemoveLetters, currentGameMode); break;
-        case kBoosterSkip: player->SkipLevel(currentGameMode, int(answerString.size())); break;
+        case kBoosterSkip:
+            if (currentGameMode == kDailyMode) {  // a daily is solved, not skipped
+                Links().CloseDialog();
+                return;
+            }
+            player->SkipLevel(currentGameMode, int(answerString.size()));
+            break;
         case kBoosterPicture1Word: player->BuySubLevel(currentGameMode, currentSubLevel | 1); break;
         case kBoosterPicture2Word: player->BuySubLevel(currentGameMode, currentSubLevel | 2); break;
         default: return;
@@ -922,10 +1010,12 @@ host::Task GamePlayScene::WaitForUseBooster(Player& player, BoosterType confirme
         case kBoosterReveal:
             if (arcade) currentRevealCount = player.currentArcadeRevealCount();
             else if (random) currentRevealCount = player.currentRandomRevealCount();
+            else if (currentGameMode == kDailyMode) currentRevealCount = player.dailyRevealMask();
             break;
         case kBoosterRemoveLetters:
             if (arcade) currentBombCount = player.currentArcadeBombCount();
             else if (random) currentBombCount = player.currentRandomBombCount();
+            else if (currentGameMode == kDailyMode) currentBombCount = player.dailyRemoveCount();
             break;
         case kBoosterSkip:
             if (arcade || random) currentRevealCount = kRevealEverySlot;
@@ -933,10 +1023,11 @@ host::Task GamePlayScene::WaitForUseBooster(Player& player, BoosterType confirme
         default:
             if (arcade) currentSubLevel = player.currentArcadeSubLevel();
             else if (random) currentSubLevel = player.currentRandomSubLevel();
+            else if (currentGameMode == kDailyMode) currentSubLevel = player.dailySubLevel();
             break;
     }
     analytics::SendEvent(host().analytics, analytics::kUseBooster, [&] {
-        return analytics::UseBoosterPayload(confirmedBoosterType, currentLevel, currentRevealCount, currentBombCount,
+        return analytics::UseBoosterPayload(confirmedBoosterType, ReportedLevel(), currentRevealCount, currentBombCount,
                                             player.gold());
     });
     lastInputCounter = 2.0f;
@@ -1044,7 +1135,7 @@ void GamePlayScene::WatchAdsToSkip() {
     Player* player = Player::Instance();
     const int gold = player ? player->gold() : 0;
     analytics::SendEvent(host().analytics, analytics::kWatchAdsToSkipLevel, [&] {
-        return analytics::GameplayPayload(currentLevel, currentRevealCount, currentBombCount, gold);
+        return analytics::GameplayPayload(ReportedLevel(), currentRevealCount, currentBombCount, gold);
     });
     if (Links().IsThereAnyRewardedAdsReady()) {
         watchingAdType = 2;
@@ -1101,7 +1192,7 @@ void GamePlayScene::OnFreeCoinsButtonPressed() {
     Player* player = Player::Instance();
     const int gold = player ? player->gold() : 0;
     analytics::SendEvent(host().analytics, analytics::kWatchRewardedVideo, [&] {
-        return analytics::WatchRewardedVideoPayload(currentLevel, currentRevealCount, currentBombCount,
+        return analytics::WatchRewardedVideoPayload(ReportedLevel(), currentRevealCount, currentBombCount,
                                                     watchRewardAdsCount, gold);
     });
     Links().PlaySfx("place", 1.0f);
@@ -1166,6 +1257,67 @@ void GamePlayScene::UpdateSize() {
 }
 
 // ---------------------------------------------------------------------------------------
+// The daily puzzle
+
+const WebLevel& GamePlayScene::Levels() const {
+    if (currentGameMode == kDailyMode) return DailyPool::GetSingleton().levels();
+    return WebLevel::GetSingleton();
+}
+
+int GamePlayScene::ReportedLevel() const { return currentGameMode == kDailyMode ? dailyDay + 1 : currentLevel; }
+
+void GamePlayScene::PlaceDailyPanel(bool daily) {
+    dailyPanel->setActive(false);
+    // Continue makes room for the share button on a daily's panel; the coins go beside the streak.
+    continueButton->setLocalPosition(daily ? host::Vec3{-210.0f, continueHome_.y, continueHome_.z} : continueHome_);
+    earnedText->setLocalPosition(daily ? host::Vec3{300.0f, -140.0f, earnedHome_.z} : earnedHome_);
+    // The answer moves up to leave room for the streak, the week and the countdown.
+    clearedText->setLocalPosition(daily ? host::Vec3{clearedHome_.x, clearedHome_.y + 50.0f, clearedHome_.z}
+                                        : clearedHome_);
+}
+
+void GamePlayScene::ShowDailyResult(float delay) {
+    Player* player = Player::Instance();
+    const daily::Record record = player ? player->dailyRecord() : daily::Record{};
+    dailyStreakShown_ = daily::ShownStreak(record, dailyDay);
+    SetText(dailyStreakText, dailyStreakShown_ == 1 ? std::string("1-day streak")
+                                                    : std::to_string(dailyStreakShown_) + "-day streak");
+    const std::array<bool, daily::kWeekDays> week = daily::Week(record, dailyDay);
+    std::size_t i = 0;
+    for (const auto& mark : dailyWeek->children()) {
+        if (mark->destroyed() || i >= week.size()) continue;
+        for (const auto& part : mark->children())
+            if (!part->destroyed()) part->setActive(part->name() == (week[i] ? "won" : "missed"));
+        ++i;
+    }
+    UpdateDailyNextText();
+    dailyPanel->setActive(true);
+    dailyPanel->setLocalScale({0.0f, 0.0f, 1.0f});
+    host::TweenParams grow;
+    grow.duration = 0.5f;
+    grow.delay = delay + 0.3f;
+    grow.ease = host::Ease::EaseOutBack;
+    host().tweens.scaleTo(*dailyPanel, {1, 1, 1}, grow);
+}
+
+void GamePlayScene::UpdateDailyNextText() {
+    const std::string text = daily::NextText(daily::SecondsToNextDay(host().device.localDate()));
+    if (TextOf(dailyNextText) != text) SetText(dailyNextText, text);
+}
+
+std::string GamePlayScene::DailyShareText() const {
+    const bool hints = currentRevealCount != 0 || currentBombCount != 0 || currentSubLevel != 0;
+    return daily::ShareText(GameConfig::GameName, dailyDay, dailyWrongAnswers, hints, dailyStreakShown_);
+}
+
+void GamePlayScene::OnDailyShareButtonPressed() {
+    if (!GlobalState::allowUserInput || !won || currentGameMode != kDailyMode) return;
+    Links().PlaySfx("place", 1.0f);
+    const bool copied = host().clipboard.copyText(DailyShareText());
+    Links().ShowToast(copied ? "Copied: paste it to your friends" : "The result could not be copied");
+}
+
+// ---------------------------------------------------------------------------------------
 
 void RegisterGameplayBehaviours(host::BehaviourRegistry& registry) {
     registry.add<GamePlayScene>("GamePlayScene")
@@ -1178,6 +1330,7 @@ void RegisterGameplayBehaviours(host::BehaviourRegistry& registry) {
         .handler("OnRateButtonPressed", &GamePlayScene::OnRateButtonPressed)
         .handler("OnShareButtonPressed", &GamePlayScene::OnShareButtonPressed)
         .handler("OnAskFriendsButtonPressed", &GamePlayScene::OnAskFriendsButtonPressed)
+        .handler("OnDailyShareButtonPressed", &GamePlayScene::OnDailyShareButtonPressed)
         .handler("OnHintButtonPressed", &GamePlayScene::OnHintButtonPressed)
         .handler("OnConfirmHintButtonPressed", &GamePlayScene::OnConfirmHintButtonPressed)
         .handler("OnCancelHintButtonPressed", &GamePlayScene::OnCancelHintButtonPressed)

@@ -26,6 +26,7 @@ namespace mirabu {
 class AnswerSlot;
 class CharacterButton;
 class Player;
+class WebLevel;
 
 class GamePlayScene : public BasicUI {
 public:
@@ -44,6 +45,10 @@ public:
     float lastInputCounter = 2.0f;  // seconds of quiet left after the player's last action
     bool won = false;
     int counterForAds = 8;          // levels continued since the last interstitial
+    // The daily puzzle on the board (mode 3): its day number (-1 otherwise), and the full
+    // wrong answers typed before the win. currentLevel is then the element of the pool.
+    int dailyDay = -1;
+    int dailyWrongAnswers = 0;
 
     // --- Elements of the template (borrowed: part of this screen's tree, which lives as
     // long as the screen) ---
@@ -103,6 +108,13 @@ public:
     // (level_rule.h): what is wrong, and the button that goes on without paying.
     host::Node* unplayablePanel = nullptr;
     host::Node* unplayableText = nullptr;
+    // On the won panel of a daily: the streak, the countdown to the next puzzle, the
+    // week's marks (children won/missed, oldest first) and the share button.
+    host::Node* dailyPanel = nullptr;
+    host::Node* dailyStreakText = nullptr;
+    host::Node* dailyNextText = nullptr;
+    host::Node* dailyWeek = nullptr;
+    host::Node* dailyShareButton = nullptr;
     int watchingAdType = 0;  // rewarded video being watched: 0 none, 1 free coins, 2 skip
 
     // --- Board set-up ---
@@ -135,9 +147,11 @@ public:
     static std::string SortedString(const std::string& str);
 
     // --- Win sequence ---
-    void PlayWonAnimation();
-    void PlayWonAnimationForReal();
-    void PlayWonAnimationPart2(float delay);
+    void PlayWonAnimation();  // starts WinSequence
+    host::Task WinSequence();
+    void PlayWonAnimationForReal();  // the veil is down: the won panel shows
+    host::Task WonPanel(float delay);
+    void PlayWonAnimationPart2(float delay);  // the panel's texts and Continue start to grow
     host::Task WaitForWonArcade(Player& player);
     void PlayStars();
     void ShowEarnedCoins(float delay);
@@ -173,6 +187,14 @@ public:
     // Makes the share card of the board (share_card.h), has the host draw it and hand it
     // over as "level-N.png", and tells the player where it went.
     void OnAskFriendsButtonPressed();
+    // Copies the daily's result (never the answer or a picture word) and says so.
+    void OnDailyShareButtonPressed();
+    std::string DailyShareText() const;
+    // The level the top bar and the analytics events name: the daily's number ("Daily #")
+    // on a daily, the level otherwise.
+    int ReportedLevel() const;
+    // The catalogue of the level on the board: the daily pool on a daily.
+    const WebLevel& Levels() const;
 
     // --- Boosters on the board ---
     void OnHintButtonPressed();
@@ -215,6 +237,9 @@ private:
     // Hides the panel, drops the pick and makes empty slots unpressable again; no sound.
     void LeaveHintSelectionMode();
     void ShowConnectionLost();
+    void ShowDailyResult(float delay);
+    void UpdateDailyNextText();
+    void PlaceDailyPanel(bool daily);
     // Where a slot or a button stands in answerSlots or characterButtons (kNone: not there).
     int IndexOf(const AnswerSlot& slot) const;
     int IndexOf(const CharacterButton& button) const;
@@ -236,6 +261,11 @@ private:
     bool firstRunHelpWanted_ = false;  // the help is due on this board (hidden while a picture is enlarged)  // the wrong mark is up and the row has shaken for this answer
     bool unplayable_ = false;
     float wordFontSize_ = 0.0f;  // the picture words' size in the template, pixels
+    host::Vec3 continueHome_{};  // the template's places of Continue and the coins label
+    host::Vec3 earnedHome_{};
+    host::Vec3 clearedHome_{};
+    int dailyStreakShown_ = 0;   // the streak after the daily's win, for the share text
+    int dailyRewardShown_ = 0;   // coins the daily's win paid (0: the day was already paid)
 };
 
 // Registers GamePlayScene, AnswerSlot and CharacterButton with their handlers.

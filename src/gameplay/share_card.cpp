@@ -112,13 +112,19 @@ std::unique_ptr<host::Node> BuildShareCard(host::Scene& scene, const ShareCardCo
     tileLook.shadowOffset = 6;
     const int count = int(content.tiles.size());
     const int rows = (count + 6) / 7;
+    // Past two rows the tiles shrink so that all rows share the height of two, as on the
+    // board: more would reach the answer row and the card's foot line.
+    const float k = rows <= 2 ? 1.0f : (136.0f + 120.0f) / (136.0f * float(rows - 1) + 120.0f);
+    tileLook.radius *= k;
+    tileLook.strokeWidth *= k;
+    tileLook.shadowOffset *= k;
     for (int i = 0; i < count; ++i) {
         const int row = i / 7, col = i % 7;
         const int inRow = std::min(7, count - row * 7);
-        const float x = 136.0f * (float(col) - float(inRow - 1) / 2);
-        const float y = 136.0f * float(row) - 68.0f * float(rows - 1);
-        LetterBox(tiles, "tile" + std::to_string(i), {x, y, 0}, {120, 120}, tileLook, content.tiles[std::size_t(i)], 72,
-                  host::Color{0.23f, 0.18f, 0.49f, 1});
+        const float x = k * 136.0f * (float(col) - float(inRow - 1) / 2);
+        const float y = k * (136.0f * float(row) - 68.0f * float(rows - 1));
+        LetterBox(tiles, "tile" + std::to_string(i), {x, y, 0}, {120 * k, 120 * k}, tileLook,
+                  content.tiles[std::size_t(i)], 72.0f * k, host::Color{0.23f, 0.18f, 0.49f, 1});
     }
     return card;
 }

@@ -88,6 +88,14 @@ public:
     static ArrayScan ScanArrayMember(std::string_view text, std::string_view key,
                                      const std::function<void(std::size_t index, JsonRef element)>& visit);
 
+    // An empty array (with room for `reserve` elements), and appending a parsed document to
+    // it as its last element (the
+    // element's tree is moved, not copied; an invalid element is appended as null): for
+    // building a long list piece by piece. append() on a document that is not an array
+    // does nothing.
+    static JsonDocument EmptyArray(std::size_t reserve = 0);
+    void append(JsonDocument&& element);
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

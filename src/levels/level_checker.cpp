@@ -85,6 +85,8 @@ public:
     }
 
     std::vector<LevelFault> Take() { return std::move(faults_); }
+    const std::vector<LevelFault>& faults() const { return faults_; }
+    void reserve(std::size_t levels) { answers_.reserve(levels); }
 
 private:
     const PictureIdentity& pictures_;
@@ -163,6 +165,36 @@ std::vector<LevelFault> WithoutWarnings(std::vector<LevelFault> all) {
 }
 
 }  // namespace
+
+struct LevelRecordChecker::Impl {
+    Impl() : checker(none, false, kArcadePictures, nullptr) {}
+    PictureIdentity none;  // declared before the checker, which borrows it
+    Checker checker;
+    std::size_t refusals = 0;
+    std::size_t seen = 0;  // faults already counted
+};
+
+LevelRecordChecker::LevelRecordChecker() : impl_(std::make_unique<Impl>()) {}
+LevelRecordChecker::~LevelRecordChecker() = default;
+
+void LevelRecordChecker::Level(std::int32_t level, const host::JsonRef& record) {
+    impl_->checker.Level(level, record);
+    const auto& all = impl_->checker.faults();
+    for (; impl_->seen < all.size(); ++impl_->seen)
+        if (!all[impl_->seen].warning) ++impl_->refusals;
+}
+
+void LevelRecordChecker::reserve(std::size_t levels) { impl_->checker.reserve(levels); }
+
+const std::vector<LevelFault>& LevelRecordChecker::faults() const { return impl_->checker.faults(); }
+
+const LevelFault* LevelRecordChecker::firstRefusal() const {
+    for (const LevelFault& f : impl_->checker.faults())
+        if (!f.warning) return &f;
+    return nullptr;
+}
+
+std::size_t LevelRecordChecker::refusals() const { return impl_->refusals; }
 
 std::vector<LevelFault> CheckLevels(std::string_view text, const PictureIdentity& pictures) {
     return WithoutWarnings(Check(text, pictures, true).faults);

@@ -9,12 +9,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "host/json.h"
 #include "levels/level_rule.h"
 
 namespace mirabu {
@@ -39,6 +41,26 @@ std::vector<LevelFault> CheckLevelsAndWarn(std::string_view text, const PictureI
 // drawings are not checked.
 std::vector<LevelFault> CheckLevelFile(std::string_view text,
                                        const std::function<bool(const std::string&)>& pictureExists);
+
+// The level checks of one record at a time, for a file read in pieces: the board's rule,
+// the members, and the rules across levels (every answer once, no picture word that is
+// the whole answer); no pictures. Faults and warnings in level order.
+class LevelRecordChecker {
+public:
+    LevelRecordChecker();
+    ~LevelRecordChecker();
+    void Level(std::int32_t level, const host::JsonRef& record);
+    // Room for about `levels` answers, so that no single record pays for a regrowth.
+    void reserve(std::size_t levels);
+    const std::vector<LevelFault>& faults() const;
+    // The first fault that is not a warning, or nullptr.
+    const LevelFault* firstRefusal() const;
+    std::size_t refusals() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
 
 // One line per fault: "level 7: ..." (or "file: ..."); "level 7: warning: ..." for a warning.
 std::string FormatLevelFault(const LevelFault& fault);

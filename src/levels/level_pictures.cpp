@@ -11,8 +11,11 @@ void Replace(host::Resources& resources, host::Image& slot, host::SpriteId sprit
     if (old && old != sprite) resources.releaseSprite(old);
 }
 
-bool ShowPicture(host::Resources& resources, host::Image& slot, std::int32_t level, int index) {
-    host::TextureId texture = resources.loadTexture(LevelPictureName(level, index));
+using PictureNamer = std::string (*)(std::int32_t level, int index);
+
+bool ShowPicture(host::Resources& resources, host::Image& slot, std::int32_t level, int index,
+                 PictureNamer name = &LevelPictureName) {
+    host::TextureId texture = resources.loadTexture(name(level, index));
     if (!texture) return false;  // the placeholder stays
     host::SpriteId sprite = resources.createSprite(texture);
     if (!sprite) return false;
@@ -45,6 +48,18 @@ LevelPicturesResult ShowLevelPictures(host::Resources& resources, host::Image& p
                                       const host::Image& loadingTexture, std::int32_t level) {
     return ShowLevelPictures(resources, picture1, picture2, resources.spriteTexture(loadingTexture.shownSprite()),
                              level);
+}
+
+LevelPicturesResult ShowLevelPictures(host::Resources& resources, host::Image& picture1, host::Image& picture2,
+                                      const host::Image& loadingTexture, std::int32_t level,
+                                      std::string (*name)(std::int32_t level, int index)) {
+    const host::TextureId placeholder = resources.spriteTexture(loadingTexture.shownSprite());
+    ShowPlaceholder(resources, picture1, placeholder);
+    ShowPlaceholder(resources, picture2, placeholder);
+    LevelPicturesResult result;
+    result.picture1Loaded = ShowPicture(resources, picture1, level, 1, name);
+    result.picture2Loaded = ShowPicture(resources, picture2, level, 2, name);
+    return result;
 }
 
 }  // namespace mirabu

@@ -26,5 +26,9 @@ LevelPicturesResult ShowLevelPictures(host::Resources& resources, host::Image& p
 // The same, with the placeholder taken from the image that shows it (its sprite's texture).
 LevelPicturesResult ShowLevelPictures(host::Resources& resources, host::Image& picture1, host::Image& picture2,
                                       const host::Image& loadingTexture, std::int32_t level);
+// The same for pictures of another name: `name(level, index)` gives each resource name.
+LevelPicturesResult ShowLevelPictures(host::Resources& resources, host::Image& picture1, host::Image& picture2,
+                                      const host::Image& loadingTexture, std::int32_t level,
+                                      std::string (*name)(std::int32_t level, int index));
 
 }  // namespace mirabu

@@ -5,6 +5,7 @@
 #include "core/game_config.h"
 #include "core/game_run.h"
 #include "host/services.h"
+#include "levels/level_file_loader.h"
 #include "server/game_server.h"
 
 namespace mirabu {
@@ -67,6 +68,12 @@ bool WebLevel::LoadResourceFromJsonString(std::string_view theJsonString) {
     return true;
 }
 
+void WebLevel::UseLevels(host::JsonDocument levels) {
+    if (!levels.valid() || !levels.root().isArray()) return;
+    document_ = std::move(levels);
+    levels_ = document_.root();
+}
+
 std::string WebLevel::LoadResourceTextfile(std::string_view path) {
     return LoadResourceTextfile(GameRun::Current().scene().resources(), path);
 }
@@ -78,6 +85,8 @@ std::string WebLevel::LoadResourceTextfile(host::Resources& resources, std::stri
 
 LevelFileCheck::LevelFileCheck(host::Http& http, LevelFileCheckHooks hooks) : http_(http), hooks_(std::move(hooks)) {}
 
+LevelFileCheck::~LevelFileCheck() = default;
+
 void LevelFileCheck::Start() {
     if (phase_ != Phase::Idle) return;
     if (hooks_.addOutstanding) hooks_.addOutstanding();
@@ -87,12 +96,25 @@ void LevelFileCheck::Start() {
 
 void LevelFileCheck::Finish() {
     request_ = host::HttpRequest();
+    loader_.reset();
     phase_ = Phase::Finished;
     if (hooks_.lowerOutstanding) hooks_.lowerOutstanding();
 }
 
 bool LevelFileCheck::Poll(WebLevel& catalogue) {
     if (phase_ == Phase::Idle || phase_ == Phase::Finished) return phase_ == Phase::Finished;
+    if (phase_ == Phase::Checking) {
+        if (!loader_->Step()) return false;
+        if (loader_->accepted()) {
+            catalogue.UseLevels(loader_->TakeLevels());
+            Log("level file " + levelFileUrl_ + ": " + std::to_string(loader_->levelCount()) + " levels in use (read in " +
+                std::to_string(loader_->steps()) + " steps)");
+        } else {
+            Log("level file " + levelFileUrl_ + " not used: " + loader_->refusal() + "; the shipped levels stay");
+        }
+        Finish();
+        return true;
+    }
     if (!request_.done()) return false;
     if (phase_ == Phase::Version) {
         auto reply = server::ParseReply(request_.text(), server::kLevelFileVersionReply);
@@ -112,9 +134,18 @@ bool LevelFileCheck::Poll(WebLevel& catalogue) {
     // level file carries no reply code of its own, so here an error status is a failure:
     // an error page that happens to hold a "levels" array must not replace the list.
     const host::HttpResult* result = request_.result();
-    catalogue.LoadResourceFromJsonString(result && result->ok ? std::string_view(result->text) : std::string_view());
-    Finish();
-    return true;
+    if (!result || !result->ok || result->text.empty()) {
+        Log("level file " + levelFileUrl_ + " not used: the download failed; the shipped levels stay");
+        Finish();
+        return true;
+    }
+    // Read and checked in slices from the next look on; the list in use changes only once
+    // the whole file has passed.
+    loader_ = std::make_unique<LevelFileLoader>(std::string(result->text),
+                                                hooks_.levelsNeeded ? hooks_.levelsNeeded() : 0);
+    request_ = host::HttpRequest();
+    phase_ = Phase::Checking;
+    return false;
 }
 
 void WebLevel::GetFileVersion(host::Behaviour& owner, LevelFileCheckHooks hooks) {
@@ -125,7 +156,10 @@ void WebLevel::GetFileVersion(host::Behaviour& owner, LevelFileCheckHooks hooks)
 
 host::Task WebLevel::WaitForGetFileVersion(std::unique_ptr<LevelFileCheck> check) {
     // The catalogue is looked up at each look: it is the run's, and lives as long as the run.
-    while (GameRun::Exists() && !check->Poll(WebLevel::GetSingleton())) co_await host::WaitSeconds{1.0f};
+    while (GameRun::Exists() && !check->Poll(WebLevel::GetSingleton())) {
+        if (check->checking()) co_await host::NextFrame{};
+        else co_await host::WaitSeconds{1.0f};
+    }
 }
 
 }  // namespace mirabu

@@ -27,9 +27,15 @@ struct LevelFileCheckHooks {
     // once per check, whatever the outcome.
     std::function<void()> lowerOutstanding;
     std::function<void(const std::string&)> setLevelFileVersion;  // levelFileVersion
+    // The levels a downloaded file must hold: the player's arcade level − 1 and random
+    // level, the larger. None: any number.
+    std::function<std::int32_t()> levelsNeeded;
+    // The debug log, told whether the downloaded file is used and why not.
+    std::function<void(const std::string&)> log;
 };
 
 class WebLevel;
+class LevelFileLoader;
 
 // One online level-file check: the version request to the game server, then the download
 // from the content server. Polled once a second by the director's routine; the count of
@@ -37,21 +43,28 @@ class WebLevel;
 class LevelFileCheck {
 public:
     LevelFileCheck(host::Http& http, LevelFileCheckHooks hooks);
+    ~LevelFileCheck();
     // Raises the outstanding count and sends the version request.
     void Start();
     // One look: handles whatever has arrived. True once the check has finished.
     bool Poll(WebLevel& catalogue);
     bool finished() const { return phase_ == Phase::Finished; }
+    // The downloaded file is being read and checked, a slice each look: look every frame.
+    bool checking() const { return phase_ == Phase::Checking; }
     // The address the level file was fetched from ("" when none was).
     const std::string& levelFileUrl() const { return levelFileUrl_; }
 
 private:
-    enum class Phase { Idle, Version, Download, Finished };
+    enum class Phase { Idle, Version, Download, Checking, Finished };
     void Finish();
+    void Log(const std::string& line) const {
+        if (hooks_.log) hooks_.log(line);
+    }
 
     host::Http& http_;  // borrowed; the host's client outlives the check
     LevelFileCheckHooks hooks_;
     host::HttpRequest request_;
+    std::unique_ptr<LevelFileLoader> loader_;
     std::string levelFileUrl_;
     Phase phase_ = Phase::Idle;
 };
@@ -80,6 +93,8 @@ public:
     // Replaces the list by the text's "levels" array; anything else leaves it as it is.
     // Returns whether the list was replaced.
     bool LoadResourceFromJsonString(std::string_view theJsonString);
+    // Replaces the list, in one step, by a checked "levels" array (LevelFileLoader).
+    void UseLevels(host::JsonDocument levels);
     // The text of the built-in resource "Jsons/" + path (every ".json" removed from path);
     // "" when there is none.
     static std::string LoadResourceTextfile(std::string_view path);
@@ -94,8 +109,8 @@ public:
 private:
     host::JsonRef Level(std::int32_t levelId) const;
 
-    host::JsonDocument document_;  // owned tree of the file in use
-    host::JsonRef levels_;          // its "levels" array, borrowed from document_
+    host::JsonDocument document_;  // owned tree of the file in use, or its "levels" array
+    host::JsonRef levels_;          // the "levels" array, borrowed from document_
 };
 
 }  // namespace mirabu

@@ -3,8 +3,11 @@
 #include <initializer_list>
 
 #include "analytics/events.h"
+#include "core/game_run.h"
 #include "core/game_config.h"
 #include "core/global_state.h"
+#include "daily/daily_model.h"
+#include "daily/daily_pool.h"
 #include "host/device.h"
 #include "host/services.h"
 #include "host/tweens.h"
@@ -48,6 +51,7 @@ void MainMenuScene::onCreate() {
     inviteButton = &element("inviteButton");
     ourGamesButton = &element("ourGamesButton");
     randomButton = &element("randomButton");
+    dailyButton = &element("dailyButton");
     easterEggText = &element("easterEggText");
     // The logo reads the edition's name.
     if (host::Node* logo = gameLogo->find("logoText"); logo && logo->text()) logo->text()->setText(GameConfig::GameName);
@@ -72,6 +76,8 @@ void MainMenuScene::PlayEnterAnimation(bool fromBeginning) {
     if (fromBeginning) gameLogo->setLocalScale(Uniform(0.0f));
     for (host::Node* b : {playButton, rankingButton, inviteButton, ourGamesButton}) b->setLocalScale(Uniform(0.0f));
     if (randomButton->activeSelf()) randomButton->setLocalScale(Uniform(0.0f));
+    UpdateDailyButton();
+    if (dailyButton->activeSelf()) dailyButton->setLocalScale(Uniform(0.0f));
 
     host::Tweens& tweens = host().tweens;
     const host::Vec3 full = Uniform(GlobalState::MinRatio);
@@ -90,6 +96,10 @@ void MainMenuScene::PlayEnterAnimation(bool fromBeginning) {
         d = 0.1f;
     }
     pop(*playButton, d);
+    if (dailyButton->activeSelf()) {
+        d += 0.1f;
+        pop(*dailyButton, d);
+    }
     if (randomButton->activeSelf()) {
         d += 0.1f;
         pop(*randomButton, d);
@@ -107,13 +117,16 @@ void MainMenuScene::UpdateSize() {
     host().tweens.stopByName(kTweenName);
     const Player* player = Player::Instance();
     randomButton->setActive(player && player->currentArcadeLevel() >= kRandomModeFromLevel);
+    UpdateDailyButton();
+    const bool daily = dailyButton->activeSelf();
 
     const float W = float(host().device.screenWidth());
     const float H = float(host().device.screenHeight());
     const float wr = GlobalState::WidthRatio;
     const float hr = GlobalState::HeightRatio;
     background->setSize({W, H});
-    for (host::Node* n : {gameLogo, playButton, inviteButton, rankingButton, ourGamesButton, randomButton, easterEggText})
+    for (host::Node* n :
+         {gameLogo, playButton, dailyButton, inviteButton, rankingButton, ourGamesButton, randomButton, easterEggText})
         n->setLocalScale(Uniform(GlobalState::MinRatio));
 
     auto place = [](host::Node& n, float x, float y) { n.setLocalPosition({x, y, 1.0f}); };
@@ -121,9 +134,13 @@ void MainMenuScene::UpdateSize() {
         place(*gameLogo, 0, 236 * hr);
         place(*easterEggText, 0, 236 * hr);
         place(*playButton, 0, -130 * hr);
+        // The daily right under play, the column below them both.
+        place(*dailyButton, 0, -300 * hr);
         // The column under play: shown buttons take the slots from the top; a hidden
         // random or rate button stays where it was, our-games is always placed.
-        const float slots[] = {-360, -520, -680, -840};
+        const float plain[] = {-360, -520, -680, -840};
+        const float withDaily[] = {-470, -620, -770, -920};
+        const float* slots = daily ? withDaily : plain;
         int next = 0;
         if (randomButton->activeSelf()) place(*randomButton, 0, slots[next++] * hr);
         place(*inviteButton, 0, slots[next++] * hr);
@@ -132,7 +149,9 @@ void MainMenuScene::UpdateSize() {
     } else {
         place(*gameLogo, 0, 200 * hr);
         place(*easterEggText, 0, 200 * hr);
-        place(*playButton, 0, -190 * hr);
+        // The daily beside play.
+        place(*playButton, daily ? -300 * wr : 0, -190 * hr);
+        place(*dailyButton, 300 * wr, -190 * hr);
         // One row; the rate button is placed shown or not, our-games is left alone.
         const float y = -440 * hr;
         if (randomButton->activeSelf()) {
@@ -154,6 +173,22 @@ void MainMenuScene::OnPlayButtonPressed() {
 void MainMenuScene::OnRandomButtonPressed() {
     PlaySfx("place");
     if (MenuLinks* links = MenuLinks::Current()) links->GoToGamePlayScene(kRandomMode);
+}
+
+void MainMenuScene::UpdateDailyButton() {
+    const Player* player = Player::Instance();
+    const bool pool = GameRun::Exists() && DailyPool::GetSingleton().available();
+    dailyButton->setActive(pool && player);
+    if (!pool || !player) return;
+    const int today = DailyPool::Today(host().device);
+    const daily::Record record = player->dailyRecord();
+    if (host::Text* label = LabelOf(*dailyButton))
+        label->setText(daily::ButtonText(daily::IsDone(record, today), daily::ShownStreak(record, today)));
+}
+
+void MainMenuScene::OnDailyButtonPressed() {
+    PlaySfx("place");
+    if (MenuLinks* links = MenuLinks::Current()) links->GoToGamePlayScene(kDailyMode);
 }
 
 void MainMenuScene::OnInviteButtonPressed() {
@@ -186,6 +221,7 @@ void RegisterMenuBehaviours(host::BehaviourRegistry& registry) {
     registry.add<MainMenuScene>("MainMenuScene")
         .handler("OnPlayButtonPressed", &MainMenuScene::OnPlayButtonPressed)
         .handler("OnRandomButtonPressed", &MainMenuScene::OnRandomButtonPressed)
+        .handler("OnDailyButtonPressed", &MainMenuScene::OnDailyButtonPressed)
         .handler("OnInviteButtonPressed", &MainMenuScene::OnInviteButtonPressed)
         .handler("OnRankingButtonPressed", &MainMenuScene::OnRankingButtonPressed)
         .handler("OnOurGamesButtonPressed", &MainMenuScene::OnOurGamesButtonPressed)

@@ -25,6 +25,7 @@ public:
     host::Node* inviteButton = nullptr;   // labelled "Page"
     host::Node* ourGamesButton = nullptr;
     host::Node* randomButton = nullptr;
+    host::Node* dailyButton = nullptr;  // today's daily puzzle; hidden without a daily pool
     host::Node* easterEggText = nullptr;
     bool needRanking = true;  // a template field
     std::int32_t easterEggCounter = 0;
@@ -35,6 +36,9 @@ public:
 
     void OnPlayButtonPressed();
     void OnRandomButtonPressed();
+    void OnDailyButtonPressed();
+    // The daily button's label for now: done or not, and the streak.
+    void UpdateDailyButton();
     void OnInviteButtonPressed();
     void OnRankingButtonPressed();
     void OnOurGamesButtonPressed();

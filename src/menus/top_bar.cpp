@@ -66,6 +66,7 @@ void TopBar::onStart() {
 
 std::string TopBar::TitleText() const {
     if (ingameTitleMode != 0) return GameConfig::GameName;
+    if (gameMode == kDailyMode) return "Daily #" + std::to_string(displayingLevel);
     return "Level " + std::to_string(displayingLevel);
 }
 
@@ -104,6 +105,7 @@ void TopBar::SetModeVisibility(bool menu, bool back, bool title, bool coin, bool
 void TopBar::SetGameMode(GameMode mode) {
     gameMode = mode;
     ShowModeLook();
+    RefreshTitle();
 }
 
 void TopBar::ShowModeLook() {

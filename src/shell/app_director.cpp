@@ -8,6 +8,7 @@
 #include "core/game_run.h"
 #include "core/global_state.h"
 #include "core/toast.h"
+#include "daily/daily_pool.h"
 #include "gameplay/game_play_scene.h"
 #include "host/activity.h"
 #include "host/analytics.h"
@@ -122,6 +123,15 @@ void AppDirector::onStart() {
         hooks.setLevelFileVersion = [](const std::string& version) {
             if (AppDirector* d = Instance()) d->levelFileVersion = version;
         };
+        // A file that lacks a level the player has reached would end the game early or
+        // put an empty board on screen.
+        hooks.levelsNeeded = [] {
+            const Player* p = Player::Instance();
+            return p ? std::max(p->currentArcadeLevel() - 1, p->currentRandomLevel()) : 0;
+        };
+        hooks.log = [](const std::string& line) {
+            if (AppDirector* d = Instance()) d->host().log.line(line);
+        };
         WebLevel::GetSingleton().GetFileVersion(*this, std::move(hooks));
     }
     s.input.setMultiTouch(false);
@@ -194,6 +204,10 @@ void AppDirector::GoToGamePlaySceneForReal(GameMode gameMode) {
 }
 
 void AppDirector::GoToGamePlayScene(GameMode gameMode) {
+    if (gameMode == kDailyMode) {
+        if (DailyPool::GetSingleton().available()) GoToGamePlaySceneForReal(kDailyMode);
+        return;
+    }
     if (gameMode == kArcadeMode) {
         GoToGamePlaySceneForReal(kArcadeMode);
         return;
@@ -473,6 +487,9 @@ void AppDirector::OpenHintsDialog(int availableBombs, bool picture1CanBeShown, b
     host::Node& dialog = CreateDialog("BoostersDialog");
     if (BoostersDialog* d = dialog.behaviour<BoostersDialog>())
         d->InitWithHintInfos(availableBombs, picture1CanBeShown, picture2CanBeShown);
+    // A daily is solved, not skipped: its dialog has no skip.
+    if (GamePlayScene* board = BehaviourOf<GamePlayScene>(gamePlayScene); board && board->currentGameMode == kDailyMode)
+        if (host::Node* skip = dialog.find("skipButton")) skip->setActive(false);
     MoveInCurrentDialog();
 }
 

@@ -2,7 +2,7 @@
 // and textures read from the test content folder.
 #include <gtest/gtest.h>
 
-#include "fakes.h"
+#include "doubles/engine_host.h"
 #include "host/particles.h"
 #include "host/templates.h"
 #include "host/ui.h"

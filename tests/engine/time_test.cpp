@@ -4,7 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "fakes.h"
+#include "doubles/engine_host.h"
 #include "host/particles.h"
 #include "host/routines.h"
 #include "host/tweens.h"

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "fakes.h"
+#include "doubles/engine_host.h"
 #include "host/routines.h"
 #include "host/tweens.h"
 #include "host/ui.h"

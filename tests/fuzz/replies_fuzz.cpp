@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/game_config.h"
-#include "game/fakes.h"
+#include "doubles/fakes.h"
 #include "levels/web_level.h"
 #include "player/player.h"
 

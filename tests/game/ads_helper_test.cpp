@@ -8,9 +8,9 @@
 #include "ads/skip_watch_ads_dialog.h"
 #include "core/game_config.h"
 #include "core/game_run.h"
+#include "doubles/fakes.h"
 #include "engine/engine.h"
 #include "game/director_fixture.h"
-#include "game/fakes.h"
 #include "game/scene_driver.h"
 
 namespace mirabu {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "doubles/links.h"
 #include "game/director_fixture.h"
-#include "game/links_doubles.h"
 #include "levels/web_level.h"
 
 namespace mirabu {

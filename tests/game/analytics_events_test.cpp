@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "analytics/events.h"
-#include "fakes.h"
+#include "doubles/fakes.h"
 #include "player/player.h"
 #include "player/player_payloads.h"
 

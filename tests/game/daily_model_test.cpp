@@ -112,7 +112,9 @@ TEST(DailyModel, TextsOfTheSharePanelAndButton) {
     EXPECT_EQ(SecondsToNextDay({2027, 1, 1, 86399}), 1);
     EXPECT_EQ(SecondsToNextDay({2027, 1, 1, 0}), 86400);
     EXPECT_EQ(ButtonText(false, 0), "Daily puzzle");
-    EXPECT_EQ(ButtonText(true, 4), "Daily done \u00b7 4-day streak");
+    EXPECT_EQ(ButtonText(true, 0), "Daily done");
+    EXPECT_EQ(ButtonText(true, 4), "Done \u00b7 4-day streak");
+    EXPECT_EQ(ButtonText(false, 12), "Daily \u00b7 12-day streak");
 }
 
 }  // namespace

@@ -116,18 +116,25 @@ TEST(MoveProgressDialog, AGoodCodeAsksFirstThenReplacesAndSavesTheRecordAndTheTo
 }
 
 TEST(MoveProgressDialog, ACodeNamingLevelsThisGameDoesNotHaveIsRefused) {
-    // The shipped level file has 508 levels.
+    // Counted from the shipped level file, which grows as levels are added.
+    const std::int32_t n = [] {
+        DirectorHost h;
+        h.Frames(2);
+        return h.player().LevelCount();
+    }();
+    ASSERT_GT(n, 40);
+    const std::string total = std::to_string(n);
     struct Case {
         std::int32_t arcade, random;
-        const char* refusal;  // a part of the text, or "" when the code is taken
+        std::string refusal;  // a part of the text, or "" when the code is taken
     };
     const Case cases[] = {
-        {1023, -1, "This code is for level 1023, but this game has 508 levels"},
-        {510, -1, "level 510"},
-        {31, 500, "random level 500 lies past its level 31"},
-        {31, 1023, "random level 1023 is not among the 508 levels"},
-        {509, 509, "random level 509 is not among"},
-        {509, 508, ""},  // every level done, the last one drawn
+        {1023, -1, "This code is for level 1023, but this game has " + total + " levels"},
+        {n + 2, -1, "level " + std::to_string(n + 2)},
+        {31, n - 8, "random level " + std::to_string(n - 8) + " lies past its level 31"},
+        {31, 1023, "random level 1023 is not among the " + total + " levels"},
+        {n + 1, n + 1, "random level " + std::to_string(n + 1) + " is not among"},
+        {n + 1, n, ""},  // every level done, the last one drawn
         {31, 31, ""},
         {1, -1, ""},
     };
@@ -135,7 +142,7 @@ TEST(MoveProgressDialog, ACodeNamingLevelsThisGameDoesNotHaveIsRefused) {
         SCOPED_TRACE(std::to_string(c.arcade) + "/" + std::to_string(c.random));
         DirectorHost h;
         h.Frames(2);
-        ASSERT_EQ(h.player().LevelCount(), 508);
+        ASSERT_EQ(h.player().LevelCount(), n);
         MoveProgressDialog& d = OpenFromSettings(h);
         PlayerProgress p = Elsewhere();
         p.arcadeLevel = c.arcade;
@@ -143,7 +150,7 @@ TEST(MoveProgressDialog, ACodeNamingLevelsThisGameDoesNotHaveIsRefused) {
         const auto before = h.fake.prefs.flushed();
         TypeCode(h, d, EncodeProgressCode(p));
         h.Tap(*d.importButton);
-        if (*c.refusal) {
+        if (!c.refusal.empty()) {
             EXPECT_NE(Text(d.importResultText).find(c.refusal), std::string::npos) << Text(d.importResultText);
             EXPECT_FALSE(d.confirmPanel->activeSelf());
             EXPECT_EQ(h.fake.prefs.flushed(), before) << "nothing changes";

@@ -11,9 +11,9 @@
 
 #include "core/game_run.h"
 #include "core/global_state.h"
+#include "doubles/fakes.h"
+#include "doubles/links.h"
 #include "engine/engine.h"
-#include "game/fakes.h"
-#include "game/links_doubles.h"
 #include "game/scene_driver.h"
 #include "gameplay/answer_slot.h"
 #include "gameplay/character_button.h"

@@ -184,6 +184,32 @@ TEST(AskFriends, ThePictureHoldsNoLetterOfTheAnswerBeyondWhatTheBoardShows) {
     EXPECT_NE(a.argb, b.argb);
 }
 
+// A tray of three or four rows shrinks to the height of two, clear of the answer row.
+TEST(AskFriends, AFullerTrayStaysClearOfTheAnswerRow) {
+    Game game;
+    for (std::size_t count : {14u, 21u, 28u}) {
+        SCOPED_TRACE(count);
+        ShareCardContent c;
+        c.level = 1;
+        c.slots = {"", "", ""};
+        for (std::size_t i = 0; i < count; ++i) c.tiles.push_back(std::string(1, char('A' + i % 26)));
+        auto card = BuildShareCard(game.host.engine().scene(), c);
+        const host::Node* slot = card->find("slot0");
+        ASSERT_NE(slot, nullptr);
+        const float slotBottom = slot->worldPosition().y - 63.0f * slot->worldScale().y;
+        float tilesTop = -1e9f, tilesBottom = 1e9f;
+        for (std::size_t i = 0; i < count; ++i) {
+            const host::Node* tile = card->find("tile" + std::to_string(i));
+            ASSERT_NE(tile, nullptr);
+            const float half = 0.5f * tile->size().y * tile->worldScale().y;
+            tilesTop = std::max(tilesTop, tile->worldPosition().y + half);
+            tilesBottom = std::min(tilesBottom, tile->worldPosition().y - half);
+        }
+        EXPECT_LT(tilesTop, slotBottom) << "the top row stays under the answer row";
+        EXPECT_LE(tilesTop - tilesBottom, 136.0f + 120.0f + 0.5f) << "no taller than two rows";
+    }
+}
+
 TEST(AskFriends, RemovedLettersStayOffTheTrayAndAHostThatCannotDrawSaysSo) {
     Game game;
     GamePlayScene& board = game.Enter(2);

@@ -3,6 +3,8 @@
 // on it can be won, helped or paid, and the player goes on to the next level for free.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game/gameplay_fixture.h"
 
 namespace mirabu::gameplay_test {
@@ -117,6 +119,12 @@ TEST(GameplayUnplayable, UnusualLevelsArePlayedAndWon) {
         ASSERT_FALSE(s.unplayable()) << s.unplayableText->text()->text();
         EXPECT_EQ(s.characterButtons.size(), level.tiles);
         EXPECT_EQ(s.answerSlots.size(), level.answer.size());
+        // However many rows, the tray stays under the answer row.
+        float buttonsTop = -1e9f;
+        for (CharacterButton* b : s.characterButtons)
+            buttonsTop = std::max(buttonsTop, b->node().worldPosition().y + 0.5f * b->node().size().y * b->node().worldScale().y);
+        const host::Node& slot = s.answerSlots[0]->node();
+        EXPECT_LT(buttonsTop, slot.worldPosition().y - 0.5f * slot.size().y * slot.worldScale().y);
         board.Spell(level.answer);
         board.Frames(2);
         EXPECT_TRUE(s.won);

@@ -101,6 +101,25 @@ TEST_F(ShippedLevels, AnswersGrowLongerAsLevelsGoOn) {
     EXPECT_LT(meanLength(1, 100) + 2.0, meanLength(n - 99, n));
 }
 
+// A picture that comes back too often, or two levels apart, tells the player the game has
+// run out of ideas: a word is in at most eight levels, and after the easy start (whose
+// answers and order are fixed) its uses lie at least fifteen levels apart.
+TEST_F(ShippedLevels, PictureWordsRepeatRarelyAndNeverClose) {
+    const int n = catalogue.getNumberOfAvailableLevels();
+    std::map<std::string, int> uses, last;
+    for (int level = 1; level <= n; ++level)
+        for (int w = 0; w < 2; ++w) {
+            const std::string word = catalogue.getWordOfLevelAtIndex(level, w);
+            ++uses[word];
+            if (level > 30 && last.count(word)) {
+                EXPECT_GE(level - last[word], 15) << word << " in levels " << last[word] << " and " << level;
+            }
+            last[word] = level;
+        }
+    for (const auto& [word, count] : uses) EXPECT_LE(count, 8) << word;
+    EXPECT_GE(uses.size(), 330u);
+}
+
 // The hint line speaks of these three levels by number.
 TEST_F(ShippedLevels, LevelsTheHintLineNamesHoldTheirWords) {
     struct Case { int level; const char* answer; const char* word1; const char* word2; };

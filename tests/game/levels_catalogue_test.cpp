@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "core/game_config.h"
-#include "fakes.h"
+#include "doubles/fakes.h"
+#include "doubles/player_loopback.h"
+#include "levels/level_file_loader.h"
 #include "levels/web_level.h"
-#include "player_loopback.h"
 
 namespace mirabu {
 namespace {
@@ -17,6 +18,27 @@ std::string FileWithLevels(int elements) {
         text += i == 0 ? std::string("null")
                        : R"({"ans":"L)" + std::to_string(i) + R"(","avc":"abc","words":["w)" + std::to_string(i) +
                              R"(a","w)" + std::to_string(i) + R"(b"]})";
+    }
+    return text + "]}";
+}
+
+// A file of playable levels: level i's answer is QZ and the letters of i in base 26.
+std::string Base26(int i) {
+    std::string out;
+    do {
+        out.insert(out.begin(), char('A' + i % 26));
+        i /= 26;
+    } while (i > 0);
+    return out;
+}
+std::string PlayableAnswer(int i) { return "QZ" + Base26(i); }
+std::string PlayableFileWithLevels(int elements) {
+    std::string text = R"({"version": 3, "levels": [)";
+    for (int i = 0; i < elements; ++i) {
+        if (i) text += ",";
+        text += i == 0 ? std::string("null")
+                       : R"({"ans":")" + PlayableAnswer(i) + R"(","avc":")" + PlayableAnswer(i) + R"(XY","words":["QZ",")" +
+                             Base26(i) + R"("]})";
     }
     return text + "]}";
 }
@@ -119,6 +141,8 @@ struct OnlineLevelFileTest : ::testing::Test {
     int outstanding = 0;
     int lowered = 0;
     std::string version;
+    std::int32_t levelsNeeded = 0;
+    std::vector<std::string> log;
 
     void SetUp() override {
         GameConfig::ResetToDefaults();
@@ -140,6 +164,8 @@ struct OnlineLevelFileTest : ::testing::Test {
                                            ++lowered;
                                        },
                                        [this](const std::string& v) { version = v; },
+                                       [this] { return levelsNeeded; },
+                                       [this](const std::string& line) { log.push_back(line); },
                                    });
         check.Start();
         EXPECT_EQ(outstanding, 1);
@@ -157,11 +183,11 @@ struct OnlineLevelFileTest : ::testing::Test {
 
 TEST_F(OnlineLevelFileTest, NewerFileReplacesTheBuiltInList) {
     VersionReply(R"({"mt": "flv", "ver": 37})");
-    server.onGet("/content/g14/levels/levels-37.json", FileWithLevels(4));
+    server.onGet("/content/g14/levels/levels-37.json", PlayableFileWithLevels(4));
     Run();
     EXPECT_EQ(version, "37");
     EXPECT_EQ(catalogue.getNumberOfAvailableLevels(), 3);
-    EXPECT_EQ(catalogue.getAnswerOfLevel(2), "L2");
+    EXPECT_EQ(catalogue.getAnswerOfLevel(2), "QZC");
     auto seen = server.seen();
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].method, "POST");
@@ -173,7 +199,7 @@ TEST_F(OnlineLevelFileTest, NewerFileReplacesTheBuiltInList) {
 // itself has no such code, so there an error status stays a failed download.
 TEST_F(OnlineLevelFileTest, VersionReplyWithAnErrorStatusIsStillUsed) {
     server.onPost("/mrb_levels_version", R"({"mt": "flv", "ver": 37})", 500);
-    server.onGet("/content/g14/levels/levels-37.json", FileWithLevels(4));
+    server.onGet("/content/g14/levels/levels-37.json", PlayableFileWithLevels(4));
     Run();
     EXPECT_EQ(version, "37");
     EXPECT_EQ(catalogue.getNumberOfAvailableLevels(), 3);
@@ -238,6 +264,96 @@ TEST(OnlineLevelFile, UnreachableServerStillFinishesTheStartUp) {
     EXPECT_EQ(lowered, 1);
     ASSERT_EQ(http.requests.size(), 1u);
     EXPECT_EQ(http.requests[0].url, GameConfig::LevelFileInfoUrl);
+}
+
+// A downloaded file is used only if it passes what the shipped file passes and holds the
+// levels the player has reached; otherwise the list stays and the debug log says why.
+TEST_F(OnlineLevelFileTest, AFileThatFailsTheChecksKeepsTheListAndTheLogSaysWhy) {
+    struct Case {
+        std::string body;
+        std::int32_t needed;
+        const char* why;
+    };
+    const std::string big(70 * 1024, 'x');
+    const Case cases[] = {
+        {R"({"levels":[]})", 0, "the file has no levels"},
+        {R"({"levels":[null]})", 0, "the file has no levels"},
+        {R"({"other": 1})", 0, "the file has no \"levels\" array"},
+        {R"({"levels": 12})", 0, "\"levels\" is not an array"},
+        {FileWithLevels(4), 0, "level 1: the answer has '1'"},
+        {R"({"levels":[null, {"ans":"CAT","avc":"CATXY","words":["CA","T"]}, {"ans":"C-A-T","avc":"CATXY","words":["C","AT"]}]})",
+         0, "level 2: the answer CAT is also the answer of level 1"},
+        {R"({"levels":[null, {"ans":"CAT","avc":"CATXY"}]})", 0, "level 1: the record has no \"words\""},
+        {PlayableFileWithLevels(4), 4, "it has 3 levels, fewer than the 4 this player has reached"},
+        {R"({"levels":[null], "levels":[null, {"ans":"CAT","avc":"CATXY","words":["CA","T"]}]})", 0,
+         "the file has more than one member \"levels\""},
+        {PlayableFileWithLevels(4) + " x", 0, "the file is not JSON (something follows it"},
+        {PlayableFileWithLevels(4).substr(0, 60), 0, "the file is not JSON"},
+        {R"({"levels":[null, {"ans":"CAT","avc":"CATXY","words":["CA","T"],}]})", 0, "the file is not JSON"},
+        {R"({"levels":[null, {"ans":"CAT","avc":"CATXY","words":["CA","T"], "pad": ")" + big + R"("}]})", 0,
+         "the record of level 1 is larger than 64 KiB"},
+        {R"({"pad": ")" + big + R"(", "levels":[null, {"ans":"CAT","avc":"CATXY","words":["CA","T"]}]})", 0,
+         "a member beside \"levels\" is larger than 64 KiB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        testing::LoopbackServer local;
+        GameConfig::SetGameServerBaseUrl(local.base());
+        GameConfig::ContentBaseUrl = local.base() + "/content";
+        local.onPost("/mrb_levels_version", R"({"mt": "flv", "ver": "40"})");
+        local.onGet("/content/g14/levels/levels-40.json", c.body);
+        levelsNeeded = c.needed;
+        log.clear();
+        lowered = 0;
+        Run();
+        EXPECT_EQ(catalogue.getNumberOfAvailableLevels(), 5) << "the shipped list stays";
+        EXPECT_EQ(catalogue.getAnswerOfLevel(1), "SUNFLOWER");
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_NE(log[0].find(" not used: "), std::string::npos) << log[0];
+        EXPECT_NE(log[0].find(c.why), std::string::npos) << log[0];
+    }
+    // Exactly enough levels is enough.
+    testing::LoopbackServer local;
+    GameConfig::SetGameServerBaseUrl(local.base());
+    GameConfig::ContentBaseUrl = local.base() + "/content";
+    local.onPost("/mrb_levels_version", R"({"mt": "flv", "ver": "41"})");
+    local.onGet("/content/g14/levels/levels-41.json", PlayableFileWithLevels(4));
+    levelsNeeded = 3;
+    log.clear();
+    lowered = 0;
+    Run();
+    EXPECT_EQ(catalogue.getNumberOfAvailableLevels(), 3);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find(": 3 levels in use"), std::string::npos) << log[0];
+}
+
+// A large file is read a slice a look, and the list changes in one step at the end.
+TEST_F(OnlineLevelFileTest, ALargeFileIsReadInSlicesAndTakesEffectInOneStep) {
+    const std::string body = PlayableFileWithLevels(30001);
+    ASSERT_GT(body.size(), 10 * LevelFileLoader::kSliceBytes);
+    VersionReply(R"({"mt": "flv", "ver": "50"})");
+    server.onGet("/content/g14/levels/levels-50.json", body);
+    LevelFileCheck check(http, LevelFileCheckHooks{[this] { ++outstanding; }, [this] { --outstanding; }, {},
+                                                   [] { return 20000; },
+                                                   [this](const std::string& line) { log.push_back(line); }});
+    check.Start();
+    ASSERT_TRUE(testing::PumpUntil(http, [&] {
+        check.Poll(catalogue);
+        return check.checking() || check.finished();
+    }));
+    int looks = 0;
+    while (!check.Poll(catalogue)) {
+        ++looks;
+        EXPECT_TRUE(check.checking());
+        ASSERT_EQ(catalogue.getNumberOfAvailableLevels(), 5) << "no reader sees a half-read list";
+        EXPECT_EQ(outstanding, 1) << "the start-up waits for the check";
+    }
+    EXPECT_GE(looks, 10);
+    EXPECT_EQ(outstanding, 0);
+    EXPECT_EQ(catalogue.getNumberOfAvailableLevels(), 30000);
+    EXPECT_EQ(catalogue.getAnswerOfLevel(30000), PlayableAnswer(30000));
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("30000 levels in use"), std::string::npos) << log[0];
 }
 
 }  // namespace

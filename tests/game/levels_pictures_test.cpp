@@ -2,7 +2,7 @@
 // sprite released.
 #include <gtest/gtest.h>
 
-#include "fakes.h"
+#include "doubles/fakes.h"
 #include "host/ui.h"
 #include "levels/level_pictures.h"
 

@@ -10,9 +10,10 @@
 #include "core/game_config.h"
 #include "core/game_run.h"
 #include "core/global_state.h"
+#include "daily/daily_pool.h"
+#include "doubles/fakes.h"
+#include "doubles/links.h"
 #include "engine/engine.h"
-#include "game/fakes.h"
-#include "game/links_doubles.h"
 #include "game/scene_driver.h"
 #include "menus/main_menu_scene.h"
 #include "menus/top_bar.h"
@@ -22,8 +23,11 @@ namespace mirabu::menus_test {
 
 class MenuHost {
 public:
-    explicit MenuHost(int width = 1242, int height = 2208)
+    // `dailyPool`: the edition's daily pool stays; without it the menu is the one of an
+    // edition that has none.
+    explicit MenuHost(int width = 1242, int height = 2208, bool dailyPool = false)
         : engine_(scene_driver::BackendsOf(fake), MIRABU_CONTENT_DIR, GameRun::Behaviours()), run_(engine_.scene()) {
+        if (!dailyPool) run_.Single<DailyPool>().Clear();
         GameConfig::ResetToDefaults();
         fake.device.width = width;
         fake.device.height = height;

@@ -5,7 +5,7 @@
 #include <limits>
 #include <variant>
 
-#include "fakes.h"
+#include "doubles/fakes.h"
 #include "player/player.h"
 
 namespace mirabu {

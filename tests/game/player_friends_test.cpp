@@ -4,7 +4,7 @@
 #include <malloc.h>
 
 #include "core/game_config.h"
-#include "fakes.h"
+#include "doubles/fakes.h"
 #include "player/player.h"
 
 namespace mirabu {

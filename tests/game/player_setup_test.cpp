@@ -2,7 +2,7 @@
 // in order, load, and the stored form written by saveStates.
 #include <gtest/gtest.h>
 
-#include "fakes.h"
+#include "doubles/fakes.h"
 #include "player/player.h"
 
 namespace mirabu {

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "core/game_config.h"
-#include "fakes.h"
+#include "doubles/fakes.h"
+#include "doubles/player_loopback.h"
 #include "player/player.h"
-#include "player_loopback.h"
 #include "server/game_server.h"
 
 namespace mirabu {

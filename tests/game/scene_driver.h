@@ -7,8 +7,8 @@
 #include <span>
 #include <string>
 
+#include "doubles/fakes.h"
 #include "engine/engine.h"
-#include "game/fakes.h"
 #include "host/ui.h"
 
 namespace mirabu::scene_driver {

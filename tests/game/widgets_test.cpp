@@ -4,8 +4,8 @@
 #include "core/game_config.h"
 #include "core/game_run.h"
 #include "core/widgets.h"
+#include "doubles/fakes.h"
 #include "engine/engine.h"
-#include "game/fakes.h"
 #include "game/scene_driver.h"
 #include "host/particles.h"
 

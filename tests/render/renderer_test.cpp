@@ -8,7 +8,8 @@
 #include <malloc.h>
 #include <functional>
 
-#include "fakes.h"
+#include "doubles/fakes.h"
+#include "doubles/scene.h"
 #include "platform/render/renderer.h"
 
 namespace mirabu {
@@ -35,8 +36,8 @@ Rgb rgb(std::uint32_t p) { return {int((p >> 16) & 255), int((p >> 8) & 255), in
 
 class RendererTest : public ::testing::Test {
 protected:
-    testing::FakeScene scene;
-    testing::FakeResources resources{MIRABU_CONTENT_DIR};
+    fakes::FakeScene scene;
+    fakes::FakeResources resources{MIRABU_CONTENT_DIR};
     render::SoftwareTarget target{resources, kW, kH};
 
     // A flat rectangle of a colour, at a world position (y up, origin at the centre).
@@ -102,7 +103,7 @@ TEST_F(RendererTest, ColourFadeAndButtonStatesTintTheSubtree) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        testing::FakeScene local;
+        fakes::FakeScene local;
         Node& root = local.root();
         box(root, "backdrop", {}, {kW, kH}, Color{0, 0, 0, 1});
         Node& b = box(root, "button", {}, {100, 100}, c.color);
@@ -256,7 +257,7 @@ TEST_F(RendererTest, LargeSvgCutToTheWindowMatchesTheWholeImage) {
     target.draw(scene.root());
     EXPECT_LT(target.stats().cachedBytes, 4LL * kW * kH + 65536) << "no bigger than the window";
 
-    testing::FakeScene whole;
+    fakes::FakeScene whole;
     coin(whole.root());
     render::SoftwareTarget big(resources, kBig, kBig);
     big.setPartialRedraw(false);
@@ -282,14 +283,14 @@ TEST_F(RendererTest, HalfScaleRasterIsAQuarterOfThePixelsAndLooksTheSame) {
     };
     for (const Case c : {Case{"whole", 300, 0}, Case{"cut to the window", 1600, 300}}) {
         SCOPED_TRACE(c.name);
-        auto coin = [&](testing::FakeScene& into, float k) {
+        auto coin = [&](fakes::FakeScene& into, float k) {
             Node& n = into.root().createChild("coin");
             n.setSize({c.side, c.side});
             n.setLocalPosition({c.x, 0, 0});
             n.addImage().setSprite(resources.sprite("ui/coin"));
             n.image()->setRasterScale(k);
         };
-        testing::FakeScene sharp, soft;
+        fakes::FakeScene sharp, soft;
         coin(sharp, 1.0f);
         coin(soft, 0.5f);
         render::SoftwareTarget a(resources, kW, kH), b(resources, kW, kH);

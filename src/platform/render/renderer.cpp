@@ -1,104 +1,31 @@
 #include "platform/render/renderer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <map>
 #include <string_view>
-#include <tuple>
 #include <unordered_map>
 #include <vector>
 
-#include "engine/read_file.h"
 #include "host/particles.h"
+#include "platform/render/content_files.h"
+#include "platform/render/draw_list.h"
+#include "platform/render/raster_cache.h"
+#include "platform/render/render_look.h"
 #include "platform/render/shape_raster.h"
-#include "platform/render/svg_stretch.h"
+#include "platform/render/text_raster.h"
+
+// The renderer walks the tree into a draw list (draw_list.h) of rasters that the raster
+// cache (raster_cache.h) keeps, made from the content's files (content_files.h), shapes
+// (shape_raster.h) and texts (text_raster.h), then runs the list on SDL here.
 
 namespace mirabu::render {
 namespace {
 
-constexpr long kEvictAfterFrames = 240;              // unused rasters live about 4 s at 60 Hz
-constexpr long long kCacheBudgetBytes = 160LL << 20;  // beyond this, least recently used go first
-constexpr float kHeldDarken = 0.85f;
-constexpr float kHeldScale = 0.96f;
 constexpr float kPartialSvgPixels = 1.5e6f;  // SVGs drawn larger than this may be cut to the window
-
-// A texture made by one of the caches. The nominal size is what it was made for (pixels of
-// the node's rectangle, or font pixels × wrap width for a text); the texture may be larger
-// by its margins (a shape's shadow) or another size (a text's lines).
-struct Raster {
-    SDL_Texture* texture = nullptr;  // owned
-    int nominalW = 0;
-    int nominalH = 0;
-    int texW = 0;
-    int texH = 0;
-    int marginLeft = 0;
-    int marginTop = 0;
-    long lastUsed = 0;
-    long long bytes = 0;
-    bool opaque = false;  // every pixel fully opaque: copied without blending when untinted
-    std::uint64_t id = 0; // never reused, so that draw lists of two frames compare safely
-    // Large rasters are classified in square tiles, so that drawing skips what is fully
-    // transparent and copies what is fully opaque without blending (the backdrop's
-    // bubbles, a panel's inside). Empty unless the raster is large.
-    std::vector<std::uint8_t> tiles;  // kTileEmpty / kTileOpaque / kTileMixed, row-major
-    int tilesX = 0;
-    int tilesY = 0;
-};
-
-constexpr int kTile = 64;  // pixels
-constexpr std::uint8_t kTileEmpty = 0, kTileOpaque = 1, kTileMixed = 2;
-
-// What one node drew last frame, so that a size that changes every frame (a scale tween)
-// reuses the previous raster instead of making a new one each frame.
-struct Slot {
-    std::string look;
-    std::string key;
-    int w = 0;
-    int h = 0;
-    bool resized = false;  // the size changed in the frame this slot was last drawn
-};
-
-struct Memo {
-    Slot image;
-    Slot text;
-    Slot input;
-    long lastFrame = 0;
-};
-
-// Maps world pixels (origin at the window centre, y up) to window pixels (top-left, y down).
-// A held button scales its subtree about its centre, so the map carries a scale.
-struct View {
-    float s = 1.0f;
-    float ox = 0.0f;
-    float oy = 0.0f;
-    float x(float wx) const { return ox + s * wx; }
-    float y(float wy) const { return oy - s * wy; }
-    View scaledAbout(float wx, float wy, float k) const {
-        const float cx = x(wx), cy = y(wy);
-        return View{s * k, cx + k * (ox - cx), cy + k * (oy - cy)};
-    }
-};
-
-struct Tint {
-    float r = 1, g = 1, b = 1, a = 1;
-    Tint operator*(const host::Color& c) const { return {r * c.r, g * c.g, b * c.b, a * c.a}; }
-};
-
-// +0.5 and truncation is lround for values that cannot be negative, without its call.
-Uint8 byte(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
-
-void appendColor(std::string& s, const host::Color& c) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%02x%02x%02x%02x", byte(c.r), byte(c.g), byte(c.b), byte(c.a));
-    s += buf;
-}
 
 std::string shapeLook(const host::Shape& sh, host::Vec2 ownSize) {
     std::string s = sh.kind == host::Shape::Kind::Ellipse ? "E" : "R";
@@ -113,119 +40,20 @@ std::string shapeLook(const host::Shape& sh, host::Vec2 ownSize) {
     return s;
 }
 
-std::string sizedKey(const std::string& look, int w, int h) {
-    return look + '@' + std::to_string(w) + 'x' + std::to_string(h);
-}
-
-bool closeEnough(int want, int have) {
-    if (have <= 0) return false;
-    const float r = float(want) / float(have);
-    return r >= 0.5f && r <= 1.25f;
-}
-
-int roundPx(float v) { return std::max(1, static_cast<int>(std::lround(v))); }
-
-// One drawing operation. A frame first collects its list, then runs it; comparing two
-// frames' lists tells which pixels changed.
-struct Op {
-    enum class Kind : std::uint8_t { Clear, Fill, Copy, CopyRotated };
-    Kind kind = Kind::Fill;
-    bool blend = true;
-    bool hasSrc = false;
-    bool hasClip = false;
-    std::uint8_t r = 255, g = 255, b = 255, a = 255;
-    std::uint64_t raster = 0;         // Raster::id
-    SDL_Texture* texture = nullptr;   // borrowed from the cache, valid this frame
-    SDL_Rect src{};
-    SDL_FRect dst{};
-    SDL_Rect clip{};
-    float angle = 0.0f;               // degrees, clockwise on screen
-
-    bool sameAs(const Op& o) const {
-        return kind == o.kind && blend == o.blend && hasSrc == o.hasSrc && hasClip == o.hasClip && r == o.r &&
-               g == o.g && b == o.b && a == o.a && raster == o.raster && (!hasSrc || SDL_RectEquals(&src, &o.src)) &&
-               dst.x == o.dst.x && dst.y == o.dst.y && dst.w == o.dst.w && dst.h == o.dst.h &&
-               (!hasClip || SDL_RectEquals(&clip, &o.clip)) && angle == o.angle;
-    }
-    std::size_t hash() const {
-        std::size_t h = std::size_t(kind) * 1000003u ^ raster * 7919u;
-        auto mix = [&](float v) { h = h * 31u + std::hash<float>{}(v); };
-        mix(dst.x);
-        mix(dst.y);
-        mix(dst.w);
-        mix(dst.h);
-        h = h * 31u + (std::size_t(r) << 24 | std::size_t(g) << 16 | std::size_t(b) << 8 | a);
-        if (hasSrc) h = h * 31u + std::size_t(src.x * 8191 + src.y);
-        return h;
-    }
-    // Pixels it may touch, rounded out.
-    SDL_Rect bounds() const {
-        float x0 = dst.x, y0 = dst.y, x1 = dst.x + dst.w, y1 = dst.y + dst.h;
-        if (kind == Kind::CopyRotated) {
-            const float cx = (x0 + x1) * 0.5f, cy = (y0 + y1) * 0.5f;
-            const float rad = 0.5f * std::sqrt(dst.w * dst.w + dst.h * dst.h);
-            x0 = cx - rad, x1 = cx + rad, y0 = cy - rad, y1 = cy + rad;
-        }
-        SDL_Rect out{int(std::floor(x0)) - 1, int(std::floor(y0)) - 1, 0, 0};
-        out.w = int(std::ceil(x1)) + 1 - out.x;
-        out.h = int(std::ceil(y1)) + 1 - out.y;
-        if (hasClip) {
-            SDL_Rect cut;
-            if (!SDL_IntersectRect(&out, &clip, &cut)) return SDL_Rect{0, 0, 0, 0};
-            out = cut;
-        }
-        return out;
-    }
-};
-
-// Adds a rectangle to a short list of dirty regions, merging those that touch; past a few
-// regions, everything becomes one.
-void addDirty(std::vector<SDL_Rect>& list, SDL_Rect r) {
-    if (r.w <= 0 || r.h <= 0) return;
-    bool merged = true;
-    while (merged) {
-        merged = false;
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            SDL_Rect grown{list[i].x - 8, list[i].y - 8, list[i].w + 16, list[i].h + 16};
-            if (SDL_HasIntersection(&grown, &r)) {
-                SDL_UnionRect(&list[i], &r, &r);
-                list.erase(list.begin() + long(i));
-                merged = true;
-                break;
-            }
-        }
-    }
-    list.push_back(r);
-    if (list.size() > 6) {
-        SDL_Rect all = list[0];
-        for (const auto& d : list) SDL_UnionRect(&all, &d, &all);
-        list.assign(1, all);
-    }
-}
-
 }  // namespace
 
 struct Renderer::Impl {
     SDL_Renderer* sdl;        // borrowed
     host::Resources& resources;
-    bool ttfReady = false;
-    // A software renderer gains from knowing which pixels are opaque or empty (copies
-    // without blending, skipped tiles); a GPU renderer blends for free, so the scan of
-    // every new raster's pixels is not worth its time there.
+    // A software target gains from knowing which pixels are opaque or empty (see the
+    // raster cache); a GPU one does not.
     bool software = true;
-    std::unordered_map<std::string, Raster> cache;
-    std::unordered_map<host::NodeId, Memo> memos;
-    std::map<std::tuple<bool, int, int>, TTF_Font*> fonts;  // (bold, pixels, outline) → owned
-    // Font files by path: a font opened over memory reads its glyphs from these bytes for
-    // as long as it lives. A picture's source is read for each raster and dropped, since
-    // every level brings new pictures and keeping them all would grow without end.
-    std::unordered_map<std::string, std::string> fontFiles;
-    std::unordered_map<std::string, std::pair<int, int>> naturalSizes;
-    std::unordered_map<std::string, std::string> resolved;  // texture path → file to read
     RenderStats stats;
-    long frame = 0;
+    RenderLook gameLook;  // the game's own colours, fonts and pressed look
+    ContentFiles files;
+    RasterCache rasters;
+    TextRasteriser texts;
     int frameW = 0, frameH = 0;
-    std::uint64_t nextRasterId = 0;
     bool partial = false;        // redraw only what changed (the target keeps its pixels)
     bool skipUnchanged = false;  // draw nothing when the list equals the last one
     bool invalid = true;         // the next frame is drawn whole
@@ -235,233 +63,14 @@ struct Renderer::Impl {
     bool clipping = false;       // ops made now are limited to clipRect (a text input)
     SDL_Rect clipRect{};
 
-    Impl(SDL_Renderer* r, host::Resources& res) : sdl(r), resources(res) {
+    static bool IsSoftware(SDL_Renderer* r) {
         SDL_RendererInfo info{};
-        software = SDL_GetRendererInfo(sdl, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-        ttfReady = TTF_Init() == 0;
-        if (!ttfReady) SDL_Log("renderer: the font library did not start: %s", TTF_GetError());
+        return SDL_GetRendererInfo(r, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     }
 
-    ~Impl() {
-        for (auto& [key, r] : cache)
-            if (r.texture) SDL_DestroyTexture(r.texture);
-        for (auto& [key, f] : fonts)
-            if (f) TTF_CloseFont(f);
-        if (ttfReady) TTF_Quit();
-    }
-
-    // ---- resources -------------------------------------------------------------------
-
-    // A texture's file: as the resources name it, or under the content folder. Found once.
-    const std::string& resolvePath(const std::string& path) {
-        auto it = resolved.find(path);
-        if (it != resolved.end()) return it->second;
-        std::string found = path;
-        if (!path.empty() && path.front() != '/' && !std::ifstream(path, std::ios::binary))
-            found = resources.contentRoot() + "/" + path;
-        return resolved.emplace(path, std::move(found)).first->second;
-    }
-
-    const std::string* fontBytes(const std::string& path) {
-        auto it = fontFiles.find(path);
-        if (it == fontFiles.end()) {
-            it = fontFiles.emplace(path, engine::ReadWholeFile(path).value_or(std::string())).first;
-            stats.fileBytes += static_cast<long long>(it->second.size());
-        }
-        return it->second.empty() ? nullptr : &it->second;
-    }
-
-    static bool isSvg(const std::string& path) {
-        return path.size() > 4 && path.compare(path.size() - 4, 4, ".svg") == 0;
-    }
-
-    // The texture's own size, for keeping its aspect.
-    std::pair<int, int> naturalSize(const host::TextureInfo& info, const std::string& path) {
-        if (info.width > 0 && info.height > 0) return {info.width, info.height};
-        auto it = naturalSizes.find(path);
-        if (it != naturalSizes.end()) return it->second;
-        std::pair<int, int> size{1, 1};
-        if (SDL_Surface* s = loadSurface(path, 0, 0)) {
-            size = {s->w, s->h};
-            SDL_FreeSurface(s);
-        }
-        naturalSizes.emplace(path, size);
-        return size;
-    }
-
-    // An SVG is rasterised at w × h (0 × 0: its own size), keeping its aspect inside that
-    // box, or filling it exactly when `stretch`.
-    SDL_Surface* loadSurface(const std::string& path, int w, int h, bool stretch = false) {
-        if (isSvg(path)) {
-            const std::optional<std::string> source = engine::ReadWholeFile(path);
-            if (!source || source->empty()) return nullptr;
-            const std::string* bytes = &*source;
-            std::string stretched;
-            if (stretch && w > 0 && h > 0) {
-                stretched = StretchedSvg(*bytes, w, h);
-                bytes = &stretched;
-            }
-            SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-            SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, w, h);
-            SDL_RWclose(rw);
-            return s;
-        }
-        return IMG_Load(path.c_str());
-    }
-
-    SDL_Surface* loadSvgPart(const std::string& path, int w, int h, const SvgPart& part) {
-        const std::optional<std::string> source = engine::ReadWholeFile(path);
-        if (!source || source->empty()) return nullptr;
-        const std::string text = StretchedSvg(*source, w, h, &part);
-        SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
-        SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, w, h);
-        SDL_RWclose(rw);
-        return s;
-    }
-
-    TTF_Font* font(bool bold, int px, int outline) {
-        px = std::clamp(px, 4, 512);
-        const auto key = std::make_tuple(bold, px, outline);
-        auto it = fonts.find(key);
-        if (it != fonts.end()) return it->second;
-        const std::string path =
-            resources.contentRoot() + (bold ? "/fonts/Comfortaa-Bold.ttf" : "/fonts/Comfortaa-Regular.ttf");
-        // Opened over the file's bytes in memory: every glyph the font loads is then a
-        // read of memory rather than a call through the file system.
-        const std::string* bytes = ttfReady ? fontBytes(path) : nullptr;
-        TTF_Font* f = bytes ? TTF_OpenFontRW(SDL_RWFromConstMem(bytes->data(), int(bytes->size())), 1, px) : nullptr;
-        if (f) {
-            TTF_SetFontOutline(f, outline);
-            // Hinting sharpens small letters; at large sizes it changes nothing one can
-            // see, and the auto-hinter's analysis of each new size is most of the time of
-            // a big title's first raster.
-            TTF_SetFontHinting(f, px >= 40 ? TTF_HINTING_NONE : TTF_HINTING_LIGHT);
-        } else {
-            SDL_Log("renderer: cannot open font %s: %s", path.c_str(), TTF_GetError());
-        }
-        fonts.emplace(key, f);
-        return f;
-    }
-
-    // ---- caches ----------------------------------------------------------------------
-
-    Raster makeRaster(SDL_Surface* surface, int nominalW, int nominalH, int marginL, int marginT) {
-        Raster r;
-        if (!surface) return r;
-        r.texture = SDL_CreateTextureFromSurface(sdl, surface);
-        if (r.texture) {
-            SDL_SetTextureBlendMode(r.texture, SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(r.texture, SDL_ScaleModeLinear);
-        }
-        r.id = ++nextRasterId;
-        r.nominalW = nominalW;
-        r.nominalH = nominalH;
-        r.texW = surface->w;
-        r.texH = surface->h;
-        r.marginLeft = marginL;
-        r.marginTop = marginT;
-        r.bytes = 4LL * surface->w * surface->h;
-        if (software) classify(surface, r);
-        SDL_FreeSurface(surface);
-        return r;
-    }
-
-    // Sets r.opaque, and the tiles of a large raster. The surface is 32-bit with alpha.
-    static void classify(SDL_Surface* s, Raster& r) {
-        const Uint32 amask = s->format->Amask;
-        if (!amask) {
-            r.opaque = true;
-            return;
-        }
-        if (SDL_MUSTLOCK(s) || s->format->BytesPerPixel != 4) return;
-        const bool tiled = s->w * s->h >= 4 * kTile * kTile;
-        if (tiled) {
-            r.tilesX = (s->w + kTile - 1) / kTile;
-            r.tilesY = (s->h + kTile - 1) / kTile;
-            r.tiles.assign(std::size_t(r.tilesX) * r.tilesY, 0);
-        }
-        // Per tile: bit 0 = some pixel not transparent, bit 1 = some pixel not opaque.
-        std::vector<std::uint8_t> seen(tiled ? r.tiles.size() : 1, 0);
-        for (int y = 0; y < s->h; ++y) {
-            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-            const int ty = tiled ? y / kTile : 0;
-            for (int x = 0; x < s->w; ++x) {
-                const Uint32 a = row[x] & amask;
-                const std::uint8_t bits = (a != 0 ? 1 : 0) | (a != amask ? 2 : 0);
-                seen[tiled ? std::size_t(ty) * r.tilesX + x / kTile : 0] |= bits;
-            }
-        }
-        bool opaque = true;
-        for (std::size_t i = 0; i < seen.size(); ++i) {
-            if (seen[i] & 2) opaque = false;
-            if (tiled) r.tiles[i] = !(seen[i] & 1) ? kTileEmpty : (seen[i] & 2) ? kTileMixed : kTileOpaque;
-        }
-        r.opaque = opaque;
-        if (opaque) r.tiles.clear();
-    }
-
-    // The raster of `look` at `w` × `h`, made by `make` when missing. While the node's size
-    // keeps changing frame after frame (an animation), its previous raster is drawn scaled
-    // instead, within a modest factor, and the exact one is made once the size settles. A
-    // single change (a new font size) gets its exact raster at once.
-    template <class Make>
-    Raster* acquire(Slot& slot, const std::string& look, int w, int h, int& counter, Make&& make) {
-        std::string key = sizedKey(look, w, h);
-        auto it = cache.find(key);
-        if (it == cache.end()) {
-            const bool resized = slot.look == look && (slot.w != w || slot.h != h);
-            if (resized && slot.resized) {
-                auto prev = cache.find(slot.key);
-                if (prev != cache.end() && prev->second.texture && closeEnough(w, prev->second.nominalW) &&
-                    closeEnough(h, prev->second.nominalH)) {
-                    slot.w = w;
-                    slot.h = h;
-                    slot.resized = true;
-                    prev->second.lastUsed = frame;
-                    return &prev->second;
-                }
-            }
-            // A look that cannot be rasterised (a missing file, a text the font cannot
-            // show) is remembered as empty, so it is not tried again every frame.
-            Raster r = make();
-            ++counter;
-            stats.cachedBytes += r.bytes;
-            it = cache.emplace(std::move(key), r).first;
-        }
-        const bool resized = slot.look == look && (slot.w != w || slot.h != h);
-        slot = Slot{look, it->first, w, h, resized};
-        it->second.lastUsed = frame;
-        return it->second.texture ? &it->second : nullptr;
-    }
-
-    void evict() {
-        if (frame % 30 == 0) {
-            for (auto it = cache.begin(); it != cache.end();) {
-                if (frame - it->second.lastUsed > kEvictAfterFrames) {
-                    stats.cachedBytes -= it->second.bytes;
-                    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-                    it = cache.erase(it);
-                } else {
-                    ++it;
-                }
-            }
-            for (auto it = memos.begin(); it != memos.end();)
-                it = frame - it->second.lastFrame > kEvictAfterFrames ? memos.erase(it) : std::next(it);
-        }
-        if (stats.cachedBytes > kCacheBudgetBytes) {
-            std::vector<std::pair<long, std::string>> order;
-            for (auto& [key, r] : cache)
-                if (r.lastUsed < frame) order.emplace_back(r.lastUsed, key);
-            std::sort(order.begin(), order.end());
-            for (auto& [used, key] : order) {
-                if (stats.cachedBytes <= kCacheBudgetBytes * 3 / 4) break;
-                auto it = cache.find(key);
-                stats.cachedBytes -= it->second.bytes;
-                if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-                cache.erase(it);
-            }
-        }
-    }
+    Impl(SDL_Renderer* r, host::Resources& res)
+        : sdl(r), resources(res), software(IsSoftware(r)), gameLook(LoadRenderLook(res.contentRoot())), files(res, stats),
+          rasters(r, software, stats), texts(files, gameLook) {}
 
     // ---- drawing ---------------------------------------------------------------------
 
@@ -669,9 +278,9 @@ struct Renderer::Impl {
             const host::TextureInfo* info = tex ? resources.texture(tex) : nullptr;
             // A file still on its way shows once it has arrived (nothing of it is cached).
             if (!info || !resources.textureReady(tex)) return;
-            const std::string path = resolvePath(info->path);
+            const std::string path = files.resolvePath(info->path);
             if (img.preserveAspect()) {
-                const auto [nw, nh] = naturalSize(*info, path);
+                const auto [nw, nh] = files.naturalSize(*info, path);
                 const float aspect = float(nw) / float(std::max(nh, 1));
                 if (w / h > aspect) {
                     const float fw = h * aspect;
@@ -683,7 +292,7 @@ struct Renderer::Impl {
                     h = fh;
                 }
             }
-            const bool svg = isSvg(path);
+            const bool svg = ContentFiles::isSvg(path);
             // A picture rasterised below its drawn size is made at that fraction and drawn
             // scaled up; the fraction is part of its look, so it never meets a sharp raster.
             const float k = svg ? img.rasterScale() : 1.0f;
@@ -702,18 +311,18 @@ struct Renderer::Impl {
                     char where[64];
                     std::snprintf(where, sizeof where, "part:%d,%d,%d,%d:", px0, py0, roundPx(w), roundPx(h));
                     const int rw = scaled(pw), rh = scaled(ph);
-                    Raster* r = acquire(memo.image, scaleMark + where + path, rw, rh, stats.imagesRasterised, [&] {
-                        return makeRaster(loadSvgPart(path, rw, rh, part), rw, rh, 0, 0);
+                    Raster* r = rasters.acquire(memo.image, scaleMark + where + path, rw, rh, stats.imagesRasterised, [&] {
+                        return rasters.makeRaster(files.loadSvgPart(path, rw, rh, part), rw, rh, 0, 0);
                     });
                     if (r) copy(*r, x + px0, y + py0, float(pw), float(ph), t);
                     return;
                 }
             }
             const int pw = svg ? scaled(roundPx(w)) : 0, ph = svg ? scaled(roundPx(h)) : 0;
-            Raster* r = acquire(memo.image, scaleMark + (img.preserveAspect() ? "tex:" : "stretch:") + path, pw, ph,
+            Raster* r = rasters.acquire(memo.image, scaleMark + (img.preserveAspect() ? "tex:" : "stretch:") + path, pw, ph,
                                 stats.imagesRasterised, [&] {
-                SDL_Surface* s = loadSurface(path, pw, ph, !img.preserveAspect());
-                return makeRaster(s, pw, ph, 0, 0);
+                SDL_Surface* s = files.loadSurface(path, pw, ph, !img.preserveAspect());
+                return rasters.makeRaster(s, pw, ph, 0, 0);
             });
             if (r) copy(*r, x, y, w, h, t);
             return;
@@ -735,7 +344,7 @@ struct Renderer::Impl {
             // On a GPU the rows are one pixel wide, stretched across: the same pixels for a
             // fraction of the making, uploading and memory of a window-sized texture.
             const int rowW = software ? pw : 1;
-            Raster* r = acquire(memo.image, look, pw, ph, stats.imagesRasterised, [&] {
+            Raster* r = rasters.acquire(memo.image, look, pw, ph, stats.imagesRasterised, [&] {
                 SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, rowW, ph, 32, SDL_PIXELFORMAT_ARGB8888);
                 if (s) {
                     for (int row = 0; row < ph; ++row) {
@@ -749,7 +358,7 @@ struct Renderer::Impl {
                         std::fill(line, line + rowW, v);
                     }
                 }
-                return makeRaster(s, pw, ph, 0, 0);
+                return rasters.makeRaster(s, pw, ph, 0, 0);
             });
             if (!r) return;
             if (software || r->texW == pw) {
@@ -769,7 +378,7 @@ struct Renderer::Impl {
         const int pw = roundPx(w), ph = roundPx(h);
         const float unitsToPx =
             own.x > 0 && own.y > 0 ? std::min(w / own.x, h / own.y) : 1.0f;
-        Raster* r = acquire(memo.image, shapeLook(shape, own), pw, ph, stats.imagesRasterised, [&] {
+        Raster* r = rasters.acquire(memo.image, shapeLook(shape, own), pw, ph, stats.imagesRasterised, [&] {
             ShapeRaster sr = RasteriseShape(shape, pw, ph, unitsToPx);
             SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, sr.width, sr.height, 32, SDL_PIXELFORMAT_ARGB8888);
             if (s) {
@@ -777,67 +386,16 @@ struct Renderer::Impl {
                     std::memcpy(static_cast<Uint8*>(s->pixels) + row * s->pitch,
                                 sr.pixels.data() + static_cast<std::size_t>(row) * sr.width, 4u * sr.width);
             }
-            return makeRaster(s, pw, ph, sr.marginLeft, sr.marginTop);
+            return rasters.makeRaster(s, pw, ph, sr.marginLeft, sr.marginTop);
         });
         if (!r) return;
         const float kx = w / float(r->nominalW), ky = h / float(r->nominalH);
         copy(*r, x - r->marginLeft * kx, y - r->marginTop * ky, r->texW * kx, r->texH * ky, t);
     }
 
-    struct TextLook {
-        std::string text;
-        int fontPx = 0;
-        int wrapPx = 0;        // 0 = one line per newline
-        bool bold = false;
-        host::TextAlign align = host::TextAlign::Center;
-        int outlinePx = 0;
-        host::Color color;
-        host::Color outline;
-    };
 
-    // Makes the raster of a text in its colours. Baking the colour in (rather than colouring
-    // white glyphs when drawing) keeps the software copy on its fast path; a colour change
-    // makes a new raster.
-    Raster rasteriseText(const TextLook& look) {
-        TTF_Font* f = font(look.bold, look.fontPx, 0);
-        if (!f) return {};
-        const int align = look.align == host::TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
-                          : look.align == host::TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                                 : TTF_WRAPPED_ALIGN_CENTER;
-        auto sdlColor = [](const host::Color& c) { return SDL_Color{byte(c.r), byte(c.g), byte(c.b), byte(c.a)}; };
-        const SDL_Color fg = sdlColor(look.color);
-        TTF_SetFontWrappedAlign(f, align);
-        SDL_Surface* body = TTF_RenderUTF8_Blended_Wrapped(f, look.text.c_str(), fg, static_cast<Uint32>(look.wrapPx));
-        if (!body) return {};
-        if (look.outlinePx > 0) {
-            if (TTF_Font* of = font(look.bold, look.fontPx, look.outlinePx)) {
-                TTF_SetFontWrappedAlign(of, align);
-                const int wrap = look.wrapPx > 0 ? look.wrapPx + 2 * look.outlinePx : 0;
-                SDL_Surface* ring = TTF_RenderUTF8_Blended_Wrapped(of, look.text.c_str(), sdlColor(look.outline),
-                                                                   static_cast<Uint32>(wrap));
-                if (ring) {
-                    SDL_SetSurfaceBlendMode(body, SDL_BLENDMODE_BLEND);
-                    SDL_Rect at{look.outlinePx, look.outlinePx, body->w, body->h};
-                    SDL_BlitSurface(body, nullptr, ring, &at);
-                    SDL_FreeSurface(body);
-                    body = ring;
-                }
-            }
-        }
-        return makeRaster(body, look.fontPx, std::max(look.wrapPx, 1), 0, 0);
-    }
-
-    std::string textKey(const TextLook& l) const {
-        std::string s = l.bold ? "B" : "r";
-        s += char('0' + int(l.align));
-        appendColor(s, l.color);
-        if (l.outlinePx > 0) {
-            s += "o" + std::to_string(l.outlinePx);
-            appendColor(s, l.outline);
-        }
-        s += '|';
-        s += l.text;
-        return s;
+    Raster rasteriseText(const TextLook& l) {
+        return rasters.makeRaster(texts.render(l), l.fontPx, std::max(l.wrapPx, 1), 0, 0);
     }
 
     // Draws the raster of a text into the rectangle, aligned and vertically centred.
@@ -871,7 +429,7 @@ struct Renderer::Impl {
         look.outline = text.outlineColor();
         const Tint t = tint * host::Color{1, 1, 1, text.fadeAlpha()};
         if (t.a <= 0.0f || text.color().a <= 0.0f) return;
-        Raster* r = acquire(memo.text, textKey(look), look.fontPx, std::max(look.wrapPx, 1),
+        Raster* r = rasters.acquire(memo.text, TextRasteriser::key(look), look.fontPx, std::max(look.wrapPx, 1),
                             stats.textsRasterised, [&] { return rasteriseText(look); });
         if (r) placeText(*r, look, x, y, w, h, t);
     }
@@ -886,8 +444,8 @@ struct Renderer::Impl {
         look.align = host::TextAlign::Left;
         const bool empty = input.text().empty();
         look.text = empty ? input.placeholder() : input.text();
-        const host::Color ink = style ? style->color() : host::Color::Rgb(0x3B2E7E);
-        look.color = empty ? host::Color::Rgb(0x8A80B8) : ink;  // the placeholder is greyed
+        const host::Color ink = style ? style->color() : gameLook.inputInk;
+        look.color = empty ? gameLook.inputPlaceholder : ink;  // the placeholder is greyed
         const float pad = std::max(6.0f, look.fontPx * 0.35f);
         float textRight = x + pad;
         clipping = true;
@@ -896,7 +454,7 @@ struct Renderer::Impl {
         clipRect = SDL_Rect{static_cast<int>(x) + inset, static_cast<int>(y), std::max(0, static_cast<int>(std::ceil(w)) - 2 * inset),
                             static_cast<int>(std::ceil(h))};
         if (!look.text.empty()) {
-            Raster* r = acquire(memo.input, textKey(look), look.fontPx, 1, stats.textsRasterised,
+            Raster* r = rasters.acquire(memo.input, TextRasteriser::key(look), look.fontPx, 1, stats.textsRasterised,
                                 [&] { return rasteriseText(look); });
             if (r) {
                 const float k = float(look.fontPx) / float(r->nominalW);
@@ -929,22 +487,22 @@ struct Renderer::Impl {
             largest = std::max(largest, p.size * std::max(1.0f, cfg.endSizeFactor) * std::fabs(sx));
         Raster* r = nullptr;
         if (info) {
-            const std::string path = resolvePath(info->path);
+            const std::string path = files.resolvePath(info->path);
             // One raster for every particle of the effect, a power of two at least as big as
             // the largest, drawn scaled down.
             int side = 16;
             while (side < largest && side < 512) side *= 2;
             const std::string key = sizedKey("tex:" + path, side, side);
-            auto it = cache.find(key);
-            if (it == cache.end()) {
-                const bool svg = isSvg(path);
-                Raster made = makeRaster(loadSurface(path, svg ? side : 0, svg ? side : 0), side, side, 0, 0);
+            auto it = rasters.cache.find(key);
+            if (it == rasters.cache.end()) {
+                const bool svg = ContentFiles::isSvg(path);
+                Raster made = rasters.makeRaster(files.loadSurface(path, svg ? side : 0, svg ? side : 0), side, side, 0, 0);
                 ++stats.imagesRasterised;
                 stats.cachedBytes += made.bytes;
-                it = cache.emplace(key, made).first;  // an empty one too: not retried each frame
+                it = rasters.cache.emplace(key, made).first;  // an empty one too: not retried each frame
             }
-            if (it != cache.end()) {
-                it->second.lastUsed = frame;
+            if (it != rasters.cache.end()) {
+                it->second.lastUsed = rasters.frame;
                 if (it->second.texture) r = &it->second;
             }
         }
@@ -984,16 +542,16 @@ struct Renderer::Impl {
             if (!b->interactable()) {
                 tint = tint * b->disabledTint();
             } else if (b->held()) {
-                tint = tint * host::Color{kHeldDarken, kHeldDarken, kHeldDarken, 1.0f};
-                view = view.scaledAbout(wr.cx, wr.cy, kHeldScale);
+                tint = tint * host::Color{gameLook.pressedDarken, gameLook.pressedDarken, gameLook.pressedDarken, 1.0f};
+                view = view.scaledAbout(wr.cx, wr.cy, gameLook.pressedScale);
             }
         }
         const float x = view.x(wr.cx - wr.w * 0.5f), y = view.y(wr.cy + wr.h * 0.5f);
         const float w = std::fabs(wr.w) * view.s, h = std::fabs(wr.h) * view.s;
         const bool hasLook = node.image() || node.text() || node.textInput() || node.particles();
         if (hasLook) {
-            Memo& memo = memos[node.id()];
-            memo.lastFrame = frame;
+            Memo& memo = rasters.memos[node.id()];
+            memo.lastFrame = rasters.frame;
             if (const host::Image* img = node.image()) drawImage(node, *img, memo, tint, x, y, w, h);
             if (const host::TextInput* in = node.textInput())
                 drawInput(node, *in, memo, view, tint, x, y, w, h);
@@ -1005,7 +563,7 @@ struct Renderer::Impl {
     }
 
     void draw(const host::Node& root, int width, int height) {
-        ++frame;
+        ++rasters.frame;
         stats.textsRasterised = 0;
         stats.imagesRasterised = 0;
         stats.drawCalls = 0;
@@ -1014,12 +572,12 @@ struct Renderer::Impl {
         Op clear;
         clear.kind = Op::Kind::Clear;
         clear.blend = false;
-        clear.r = 0x3B, clear.g = 0x2E, clear.b = 0x7E;
+        clear.r = gameLook.clearR, clear.g = gameLook.clearG, clear.b = gameLook.clearB;
         clear.dst = SDL_FRect{0, 0, float(width), float(height)};
         ops.push_back(clear);
         drawNode(root, View{1.0f, width * 0.5f, height * 0.5f}, Tint{});
         execute();
-        evict();
+        rasters.evict();
     }
 };
 

@@ -10,35 +10,10 @@
 //                                   renderer then holds (4 per pixel, as drawn).
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "platform/common/host_options.h"
+#include "platform/sdl/desktop_script.h"
 
 namespace mirabu::platform {
 
 int RunDesktop(const HostOptions& options);
-
-// Scripted input for the window, one command a line; blank lines and lines starting with
-// '#' are skipped. Window coordinates are pixels from the top-left corner.
-//   wait SECONDS        let real time pass, frames keep running
-//   frames N            let N frames pass
-//   click X Y           pointer down now, up on the next frame
-//   down X Y / up X Y   one pointer edge
-//   key NAME            space, backspace, delete or escape: pressed now, released next frame
-//   type TEXT           characters typed (the rest of the line)
-//   resize W H          sets the window's size in window points (a turned phone)
-//   screenshot FILE     writes the window's pixels as PNG
-//   quit                ends the run
-struct DesktopScript {
-    struct Command {
-        std::string verb;
-        std::vector<std::string> args;  // for `type`, the rest of the line as one argument
-        int line = 0;
-    };
-    std::vector<Command> commands;
-    // False (and the line and reason in `error`) for an unknown command or bad arguments.
-    static bool Parse(const std::string& text, DesktopScript& out, std::string* error);
-};
-
 }  // namespace mirabu::platform

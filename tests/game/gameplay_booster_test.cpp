@@ -44,7 +44,7 @@ TEST(GameplayBoosters, CancelledRevealSpendsNothingAndLeavesTheLetterOut) {
     GamePlayScene& s = *board.screen;
     board.Spell("CAT");
     s.ConfirmUsingBooster(kBoosterReveal);
-    s.answerSlots[2]->filledSlot->button()->press();  // pick the T instead
+    board.Tap(*s.answerSlots[2]->filledSlot);  // pick the T instead
     EXPECT_EQ(s.selectedAnswerSlot, s.answerSlots[2]);
     EXPECT_EQ(board.Slots(), "_A_");
     s.OnCancelHintButtonPressed();
@@ -135,7 +135,7 @@ TEST(GameplayBoosters, HintsDialogOffersAtMostThreeSpareLetters) {
             word2 = p2;
         };
         board.EnterArcade(16, 0, bombs, 1);
-        board.screen->hintsButton->button()->press();
+        board.Tap(*board.screen->hintsButton);
         EXPECT_EQ(offered, offer);
         EXPECT_FALSE(word1) << "the word of picture 1 is already shown";
         EXPECT_TRUE(word2);
@@ -166,7 +166,7 @@ TEST(GameplayFreeCoins, LabelOffersAVideoOnlyWhenAClaimIsDueAndOneIsReady) {
     EXPECT_FLOAT_EQ(label->fontSize(), 38.0f);
 
     board.ClearSounds();
-    board.screen->freeCoinsButton->button()->press();
+    board.Tap(*board.screen->freeCoinsButton);
     EXPECT_EQ(board.screen->watchingAdType, 1);
     EXPECT_EQ(board.screen->watchRewardAdsCount, 1);
     EXPECT_EQ(board.Played("place"), 1);
@@ -182,7 +182,7 @@ TEST(GameplayFreeCoins, LabelOffersAVideoOnlyWhenAClaimIsDueAndOneIsReady) {
     EXPECT_EQ(label->text(), "00:00:59");
     EXPECT_FLOAT_EQ(label->fontSize(), 56.0f);
     board.ClearSounds();
-    board.screen->freeCoinsButton->button()->press();
+    board.Tap(*board.screen->freeCoinsButton);
     EXPECT_EQ(board.Played("pull-back"), 1);
     EXPECT_EQ(board.screen->watchRewardAdsCount, 1);
 }

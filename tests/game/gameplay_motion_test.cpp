@@ -54,7 +54,7 @@ TEST(GameplayMotion, ALetterFliesToItsSlotAndBackWithoutHoldingUpTheNextPress) {
     board.Frames(kRestFrames);
     ExpectBoardAtRest(board);
 
-    s.answerSlots[0]->filledSlot->button()->press();  // back to its tile
+    board.Tap(*s.answerSlots[0]->filledSlot);  // back to its tile
     EXPECT_EQ(board.Slots(), "_O___");
     EXPECT_EQ(s.characterButtons[0]->characterText->text()->fadeAlpha(), 0.0f);
     board.Tap('H');  // and straight back again, mid-flight
@@ -81,7 +81,7 @@ TEST(GameplayMotion, AWrongAnswerShakesTheRowShowsAMarkAndComesToRestInPlace) {
 
     // Input is open during the shake: the wrong letter goes at once, and the mark with it.
     board.Spell("Q");  // the row is full: nothing happens
-    s.answerSlots[4]->filledSlot->button()->press();
+    board.Tap(*s.answerSlots[4]->filledSlot);
     EXPECT_EQ(board.Slots(), "HOUS_");
     EXPECT_FALSE(s.wrongMark->activeSelf());
     board.Tap('E');

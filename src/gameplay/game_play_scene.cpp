@@ -620,6 +620,7 @@ void GamePlayScene::ShowWrongAnswer(bool wrong) {
     wrongShown_ = true;
     motion_.Shake(*answerSlotLayer, kShakeShare * totalAnswerSlotWidth * s);
     motion_.Pop(*wrongMark, {1, 1, 1});
+    Links().PlaySfx("wrong", 1.0f);  // the sound goes with the shake
 }
 
 std::string GamePlayScene::SortedString(const std::string& str) {

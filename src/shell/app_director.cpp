@@ -373,6 +373,7 @@ void AppDirector::PlaySfx(const std::string& sfxName, float soundWeight) {
     else if (sfxName == "dialog-out") clip = &dialogOutSound;
     else if (sfxName == "victory") clip = &victorySound;
     else if (sfxName == "correct") clip = &correctSound;
+    else if (sfxName == "wrong") clip = &wrongSound;
     if (clip) host().audio.playOneShot(*clip, soundWeight);
 }
 

@@ -1043,11 +1043,24 @@ host::Task GamePlayScene::WaitForUseBooster(Player& player, BoosterType confirme
     });
     lastInputCounter = 2.0f;
     SaveAnswerString();
+    std::vector<bool> removedBefore;
+    for (CharacterButton* b : characterButtons) removedBefore.push_back(b->bombed());
     UpdateBoosterStates();
     UpdateSubLevelState();
     UpdateMispellingText();
     if (confirmedBoosterType == kBoosterReveal) ManageRevealHint();
     else ReinsertCharacterButtons();
+    // The tiles just removed drop into their greyed place and settle, their strike popping
+    // on, so the player sees which letters went.
+    for (std::size_t t = 0; t < characterButtons.size() && t < removedBefore.size(); ++t) {
+        CharacterButton& b = *characterButtons[t];
+        if (!b.bombed() || removedBefore[t]) continue;
+        const host::Vec3 at = b.node().localPosition(), scale = b.node().localScale();
+        const float lift = 0.3f * b.node().size().y * scale.y;
+        motion_.Slide(b.node(), {at.x, at.y + lift, at.z}, {scale.x * 1.12f, scale.y * 1.12f, scale.z},
+                      BoardMotion::kDropSeconds, host::Ease::EaseOutBounce);
+        motion_.Pop(*b.removedMark, b.removedMark->localScale());
+    }
     host().log.line("end WaitForUseBooster");
 }
 

@@ -67,6 +67,39 @@ TEST(GameplayBoosters, RemoveLettersKeepsThePlayersLetters) {
     EXPECT_EQ(board.ButtonStates(), ".xxxu......u..");
 }
 
+TEST(GameplayBoosters, RemovedTilesDropIntoTheirLookAndCarryAMarkUsedOnesLack) {
+    PlayBoard board;
+    board.EnterArcade(5);
+    board.Spell("BO");
+    std::vector<host::Vec3> places, scales;
+    for (CharacterButton* b : board.screen->characterButtons) {
+        places.push_back(b->node().localPosition());
+        scales.push_back(b->node().localScale());
+    }
+    board.screen->ConfirmUsingBooster(kBoosterRemoveLetters);
+    board.Frames(2);
+    ASSERT_EQ(board.ButtonStates(), ".xxxu......u..");
+    EXPECT_TRUE(board.screen->Motion().Busy());
+    EXPECT_NE(board.screen->characterButtons[1]->node().localPosition(), places[1]);  // on its way down
+    board.Seconds(1.0f);
+    EXPECT_FALSE(board.screen->Motion().Busy());
+    for (std::size_t i = 0; i < board.screen->characterButtons.size(); ++i) {
+        const CharacterButton& b = *board.screen->characterButtons[i];
+        SCOPED_TRACE(i);
+        // At rest: in place, the empty background with the letter shown; the mark on
+        // removed tiles only.
+        EXPECT_EQ(b.node().localPosition(), places[i]);
+        EXPECT_EQ(b.node().localScale(), scales[i]);
+        EXPECT_EQ(b.removedMark->activeSelf(), b.bombed());
+        if (b.bombed()) {
+            EXPECT_EQ(b.removedMark->localScale(), (host::Vec3{1, 1, 1}));
+            EXPECT_TRUE(b.backgroundEmpty->activeSelf());
+            EXPECT_FALSE(b.background->activeSelf());
+            EXPECT_EQ(b.characterText->text()->text(), b.characterString());
+        }
+    }
+}
+
 TEST(GameplayBoosters, SkipRevealsEverySlotAndWinsAsUsual) {
     PlayBoard board;
     board.EnterArcade(7);

@@ -260,14 +260,14 @@ test('a phone types the progress code through its keyboard into the page\'s text
     assert.equal((await at(field)).node.input.text, code);
     await page.screenshot({path: path.join(shots, 'web-code-typed.png')});
 
-    // The code read is the device's own: the dialog asks before replacing anything, and the
-    // keyboard closes with the game's field.
+    // The code read is the device's own: the dialog says so, and the keyboard closes with
+    // the game's field.
     await touch('MoveProgressDialog/importButton');
-    assert.equal((await at('MoveProgressDialog/confirmPanel')).node.shown, true);
+    assert.equal((await at('MoveProgressDialog/importResultText')).node.text,
+                 'This code holds the progress already on this device: nothing to change.');
     assert.equal((await at(field)).node.input.focused, false);
     assert.notEqual(await page.evaluate(() => document.activeElement && document.activeElement.tagName), 'INPUT');
 
-    await touch('MoveProgressDialog/cancelImportButton');
     await touch('MoveProgressDialog/copyCodeButton');
     assert.deepEqual(await drive(page, 'clipboard'), {clipboard: own});
     assert.equal(await page.evaluate(() => navigator.clipboard.readText()), own, 'on the browser\'s clipboard');

@@ -31,6 +31,8 @@ void GameConfig::ResetToDefaults() {
     AdTestDeviceIds = {"TEST-DEVICE-0001", "TEST-DEVICE-0002"};
     ContentBaseUrl = "https://content.mirabu.example";
     SocialSiteBaseUrl = "https://social.mirabu.example";
+    StoreWebPageUrl = "https://play.google.com/store/apps/details?id=";
+    AmazonStoreWebPageUrl = "https://www.amazon.com/gp/mas/dl/android?p=";
     SocialGraphBaseUrl = "https://graph.social.mirabu.example";
     WordLookupUrl = "https://search.mirabu.example";
     SupportEmailAddress = "support@mirabu.example";
@@ -234,6 +236,8 @@ std::optional<std::string> GameConfig::LoadFromJson(std::string_view text) {
     r.Text("ContentBaseUrl", ContentBaseUrl, kAddressBound);
     r.Text("SocialSiteBaseUrl", SocialSiteBaseUrl, kAddressBound);
     r.Text("SocialGraphBaseUrl", SocialGraphBaseUrl, kAddressBound);
+    r.Text("StoreWebPageUrl", StoreWebPageUrl, kAddressBound);
+    r.Text("AmazonStoreWebPageUrl", AmazonStoreWebPageUrl, kAddressBound);
     r.Text("WordLookupUrl", WordLookupUrl, kAddressBound);
     r.Text("SupportEmailAddress", SupportEmailAddress, kMailBound);
     r.Boolean("NeedOnlineLevelFile", NeedOnlineLevelFile);
@@ -273,6 +277,16 @@ bool GameConfig::IsAmazonVariant(const host::Device& device) { return IsAmazonVa
 std::string GameConfig::StoreLinkFor(std::string_view appId) {
     if (IsAmazonVariant(appId)) return "amzn://apps/android?p=" + std::string(appId);
     return "market://details?id=" + std::string(appId);
+}
+
+std::string GameConfig::WebPageForStoreLink(std::string_view link) {
+    constexpr std::string_view kStandard = "market://details?id=";
+    constexpr std::string_view kAmazon = "amzn://apps/android?p=";
+    if (link.size() > kStandard.size() && link.starts_with(kStandard))
+        return StoreWebPageUrl + std::string(link.substr(kStandard.size()));
+    if (link.size() > kAmazon.size() && link.starts_with(kAmazon))
+        return AmazonStoreWebPageUrl + std::string(link.substr(kAmazon.size()));
+    return std::string(link);
 }
 
 std::string GameConfig::FanPageLink() { return SocialSiteBaseUrl + "/" + FanPageId + "/"; }

@@ -99,6 +99,28 @@ TEST_F(ConfigTest, StoreVariantAndStoreLinks) {
     EXPECT_EQ(GameConfig::SiblingAppIdsAmazon.size(), 4u);
 }
 
+TEST_F(ConfigTest, AStoreLinkBecomesTheStoresWebPageForTheSameAppAndAnEditionCanMoveThePages) {
+    struct Case {
+        const char* link;
+        const char* page;
+    };
+    const auto check = [](std::initializer_list<Case> cases) {
+        for (Case c : cases) EXPECT_EQ(GameConfig::WebPageForStoreLink(c.link), c.page) << c.link;
+    };
+    check({{"market://details?id=com.mirabu.game", "https://play.google.com/store/apps/details?id=com.mirabu.game"},
+           {"amzn://apps/android?p=com.mirabu.amazon.game",
+            "https://www.amazon.com/gp/mas/dl/android?p=com.mirabu.amazon.game"},
+           // Anything else is no store link and goes as it is.
+           {"https://social.mirabu.example/mirabu.game/", "https://social.mirabu.example/mirabu.game/"},
+           {"mailto:support@mirabu.example", "mailto:support@mirabu.example"},
+           {"market://search?q=mirabu", "market://search?q=mirabu"},
+           {"market://details?id=", "market://details?id="}});
+    ASSERT_FALSE(GameConfig::LoadFromJson(R"({"StoreWebPageUrl": "https://store.example/app/",
+                                              "AmazonStoreWebPageUrl": "https://amazon.example/app?id="})"));
+    check({{"market://details?id=com.mirabu.game", "https://store.example/app/com.mirabu.game"},
+           {"amzn://apps/android?p=com.mirabu.amazon.game", "https://amazon.example/app?id=com.mirabu.amazon.game"}});
+}
+
 TEST_F(ConfigTest, AddressesFollowTheGameServerBase) {
     GameConfig::SetGameServerBaseUrl("http://127.0.0.1:8080");
     EXPECT_EQ(GameConfig::LevelFileInfoUrl, "http://127.0.0.1:8080/mrb_levels_version");

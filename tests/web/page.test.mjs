@@ -112,6 +112,22 @@ test('a phone plays level 1 by touch and through the driver, and a reload keeps 
   await context.close();
 });
 
+test('a store link opens the store\'s web page for the same app, and the driver still reports the link', async () => {
+  const page = await open(browser, server.url + 'index.html?seed=7', phone);
+  await drive(page, 'wait 1');
+  const rate = await centre(page, 'MainMenuScene/rankingButton');
+  const before = new Set(browser.targets());
+  await page.touchscreen.tap(rate.x, rate.y);
+  const tab = await browser.waitForTarget(t => !before.has(t) && t.type() === 'page' && /^https?:/.test(t.url()),
+                                          {timeout: 15000});
+  const links = (await drive(page, 'links')).links;
+  assert.equal(links.length, 1);
+  const id = links[0].match(/^market:\/\/details\?id=(.+)$/);
+  assert.ok(id, links[0]);
+  assert.equal(tab.url(), 'https://play.google.com/store/apps/details?id=' + id[1]);
+  await page.browserContext().close();
+});
+
 test('a link opens in a new tab and the game stays', async () => {
   const page = await open(browser, server.url + 'index.html?seed=7', phone);
   await drive(page, 'wait 1');

@@ -441,7 +441,11 @@ int RunDesktop(const HostOptions& options) {
             // The shared services, as the headless host has them, with the real clock.
             s.device().setScreenSize([&w = *window] { return std::pair{w.pixelW, w.pixelH}; });
             s.device().setClock(&DeviceServices::SystemClockMillis);
-            s.device().setUrlOpener([&opener = made->opener](const std::string& url) { return opener.open(url); });
+            // A store link goes to the store's web page: a desktop has no store app to take it
+            // (one that plays the phone's part keeps the link as the phone would).
+            s.device().setUrlOpener([&opener = made->opener, android](const std::string& url) {
+                return opener.open(android ? url : GameConfig::WebPageForStoreLink(url));
+            });
             return made;
         });
         SDL_SetWindowTitle(window->window.get(), GameConfig::GameName.c_str());

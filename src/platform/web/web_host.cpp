@@ -31,8 +31,12 @@
 
 // The page's side of the host: small functions of the page's JavaScript.
 // clang-format off
-EM_JS(void, mirabu_js_open_url, (const char* url), {
-    window.open(UTF8ToString(url), "_blank", "noopener");
+// 1 when the browser opened the link (a blocked pop-up gives no window).
+EM_JS(int, mirabu_js_open_url, (const char* url), {
+    const opened = window.open(UTF8ToString(url), "_blank");
+    if (!opened) return 0;
+    opened.opener = null;
+    return 1;
 });
 // A phone or tablet: its main pointer is coarse (a finger).
 EM_JS(int, mirabu_js_coarse_pointer, (), {
@@ -49,6 +53,25 @@ EM_JS(void, mirabu_js_reply, (int token, const char* text), {
 });
 EM_JS(void, mirabu_js_first_frame, (), {
     Module.mirabuFirstFrame();
+});
+// The phone's share sheet for a PNG, where the browser can share files; 1 when it was
+// offered. A browser that then refuses (no tap to allow it) downloads the picture instead.
+EM_JS(int, mirabu_js_share_png, (const char* utf8, const unsigned char* bytes, int size), {
+    if (!navigator.share || !navigator.canShare || typeof File === "undefined") return 0;
+    const name = UTF8ToString(utf8);
+    const file = new File([HEAPU8.slice(bytes, bytes + size)], name, {type: "image/png"});
+    if (!navigator.canShare({files: [file]})) return 0;
+    navigator.share({files: [file]}).catch(function(err) {
+        if (err && err.name === "AbortError") return;  // the player closed the sheet
+        const link = document.createElement("a");
+        link.href = URL.createObjectURL(file);
+        link.download = name;
+        document.body.appendChild(link);
+        link.click();
+        link.remove();
+        setTimeout(function() { URL.revokeObjectURL(link.href); }, 10000);
+    });
+    return 1;
 });
 EM_JS(void, mirabu_js_download, (const char* name, const unsigned char* bytes, int size), {
     const blob = new Blob([HEAPU8.slice(bytes, bytes + size)], {type: "image/png"});
@@ -161,14 +184,16 @@ namespace {
 
 constexpr float kMaxFrameSeconds = 0.25f;  // a hidden tab's pause is not game time
 
-// A picture for friends is drawn as on the desktop and then downloaded by the browser,
-// which has no folder of the player's to write it into.
+// A picture for friends is drawn as on the desktop and then offered to the phone's share
+// sheet, or downloaded by a browser without one (it has no folder of the player's to write
+// it into).
 class PageShare final : public render::PictureShare {
 public:
     PageShare() : render::PictureShare({}) {}
     std::string handOver(std::string_view fileName, std::span<const std::uint8_t> png) override {
         if (png.empty() || fileName.empty()) return {};
         const std::string name(fileName);
+        if (mirabu_js_share_png(name.c_str(), png.data(), int(png.size())) != 0) return "your phone's share sheet";
         mirabu_js_download(name.c_str(), png.data(), int(png.size()));
         return "your downloads (" + name + ")";
     }
@@ -290,8 +315,13 @@ struct WebHost::Game {
                                      log.line("links: not opened: " + url);
                                      return false;
                                  }
-                                 mirabu_js_open_url(url.c_str());
-                                 return true;
+                                 // The page has no store app to take a store link: the
+                                 // store's web page for the same app opens instead (a page
+                                 // playing the phone's part keeps the link as it is).
+                                 const std::string opened = owner.options_.platform == host::Platform::Android
+                                                                ? url
+                                                                : GameConfig::WebPageForStoreLink(url);
+                                 return mirabu_js_open_url(opened.c_str()) != 0;
                              });
               return made;
           }),

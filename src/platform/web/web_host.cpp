@@ -310,7 +310,7 @@ struct WebHost::Game {
               s.device().setScreenSize([&owner] { return std::pair{owner.pixelW_, owner.pixelH_}; });
               s.device().setClock(&DeviceServices::SystemClockMillis);
               CaptureOutputs(owner.captures_, s.device(), s.analytics(), s.ads(), made->web,
-                             [this](const std::string& url) {
+                             [this, &owner](const std::string& url) {
                                  if (!DesktopUrlOpener::Allowed(url)) {
                                      log.line("links: not opened: " + url);
                                      return false;

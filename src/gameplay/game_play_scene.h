@@ -152,6 +152,11 @@ public:
     host::Task WinSequence();
     void PlayWonAnimationForReal();  // the veil is down: the won panel shows
     host::Task WonPanel(float delay);
+    // The answer's letters rising one by one into the won card while it waits for its text,
+    // behind where the text grows; they shrink away as it does.
+    void RiseWonLetters();
+    void DropWonLetters();
+    host::NodeHandle wonLetters_;  // the layer of those letters, under the won panel
     void PlayWonAnimationPart2(float delay);  // the panel's texts and Continue start to grow
     host::Task WaitForWonArcade(Player& player);
     void PlayStars();
@@ -268,6 +273,7 @@ private:
     // Template child places of the picture layer among the screen's children and of the
     // two frames in it, where a shrunk picture goes back to.
     std::size_t pictureLayerHome_ = 0, border1Home_ = 0, border2Home_ = 1;
+    float hintLineFontSize_ = 0.0f;  // the template's, for a tall window
     host::Color shareColor_{1, 1, 1, 1};  // the share-page button's own look
     int dailyStreakShown_ = 0;   // the streak after the daily's win, for the share text
     int dailyRewardShown_ = 0;   // coins the daily's win paid (0: the day was already paid)

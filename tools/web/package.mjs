@@ -6,6 +6,7 @@
 //   node tools/web/package.mjs BUILD CONTENT WEBSRC      (run by the build after linking)
 //   node tools/web/package.mjs --bare BUILD CONTENT WEBSRC NAME   (the yardstick page NAME.html:
 //       the same shell, its code beside it, no service worker)
+import {execFileSync} from 'node:child_process';
 import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -34,8 +35,9 @@ const bare = process.argv[2] === '--bare';
 const [build, content, websrc] = process.argv.slice(bare ? 3 : 2, bare ? 6 : 5).map(p => path.resolve(p));
 const config = JSON.parse(fs.readFileSync(path.join(content, 'config.json'), 'utf8'));
 const name = config.GameName || 'Mirabu';
-const theme = config.ThemeColor || '#5BC8F5';
-const background = config.BackgroundColor || '#6A8FF2';
+// The colours of the menu's sky.
+const theme = '#5BC8F5';
+const background = '#6A8FF2';
 
 const escape = s => s.replace(/[&<>"]/g, c => ({'&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;'})[c]);
 // The shell's blanks filled in; the page loads the code itself, once it knows the browser
@@ -85,6 +87,11 @@ fs.rmSync(versions, {recursive: true, force: true});
 const base = `v/${version}/`;
 fs.mkdirSync(path.join(build, base), {recursive: true});
 for (const f of code) fs.renameSync(path.join(build, f), path.join(build, base, f));
+// The linker's optimizer stops after one round; more rounds until nothing changes take a
+// few more kilobytes off what a phone downloads first.
+execFileSync('wasm-opt', ['-Oz', '--converge', '--enable-exception-handling', '--enable-bulk-memory', '--enable-sign-ext',
+                          '--enable-mutable-globals', '--enable-nontrapping-float-to-int',
+                          path.join(build, base, 'index.wasm'), '-o', path.join(build, base, 'index.wasm')]);
 
 const art = ['icon.svg', 'icon-192.png', 'icon-512.png', 'icon-maskable-512.png', 'apple-touch-icon.png', 'favicon-32.png'];
 for (const f of art) fs.copyFileSync(path.join(websrc, 'art', f), path.join(build, f));

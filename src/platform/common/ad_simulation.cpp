@@ -333,7 +333,7 @@ void AdSimulation::Core::buildOverlay(Show& show) {
         .setText("Ad break");
     AddLabel(creative, "tagline", {creativeW * 0.95f, creativeH * 0.2f}, {0, -creativeH * 0.18f, 0},
              std::min(creativeH * 0.085f, creativeW * 0.05f), host::Color::Rgb(0xffffff), false)
-        .setText("On phones a short ad plays here");
+        .setText(device && device->touchScreen() ? "A short ad plays here" : "On phones a short ad plays here");
 
     // How long is left, as a bar that fills up.
     const float barW = creativeW, barH = ch * 0.035f;
@@ -448,7 +448,10 @@ void AdSimulation::Core::update(float dt) {
         if (host::Node* bar = overlay->find("progressBar"))
             if (host::Node* fill = bar->find("progressFill")) {
                 const float total = std::max(settings.seconds, 1e-3f);
-                const float done = std::clamp(1.0f - current->remaining / total, 0.0f, 1.0f);
+                // Whole seconds, as the counter counts them: the bar is full only when the
+                // counter has nothing left to show, never while it still says "1".
+                const float left = std::ceil(current->remaining);
+                const float done = std::clamp(1.0f - left / std::max(std::ceil(total), 1.0f), 0.0f, 1.0f);
                 const float barW = bar->size().x;
                 fill->setSize({barW * done, fill->size().y});
                 fill->setLocalPosition({-barW * 0.5f + barW * done * 0.5f, 0, 0});

@@ -31,11 +31,11 @@ void GameConfig::ResetToDefaults() {
     AdTestDeviceIds = {"TEST-DEVICE-0001", "TEST-DEVICE-0002"};
     ContentBaseUrl = "https://content.mirabu.example";
     SocialSiteBaseUrl = "https://social.mirabu.example";
-    StoreWebPageUrl = "https://play.google.com/store/apps/details?id=";
-    AmazonStoreWebPageUrl = "https://www.amazon.com/gp/mas/dl/android?p=";
     SocialGraphBaseUrl = "https://graph.social.mirabu.example";
     WordLookupUrl = "https://search.mirabu.example";
     SupportEmailAddress = "support@mirabu.example";
+    StandardStoreWebUrl = "https://play.google.com/store/apps/details?id=";
+    AmazonStoreWebUrl = "https://www.amazon.com/gp/mas/dl/android?p=";
     NeedOnlineLevelFile = false;
     SiblingAppIdsStandard = {"com.mirabu.wordcross", "com.mirabu.picturequiz", "com.mirabu.letterlink",
                              "com.mirabu.riddles"};
@@ -236,10 +236,10 @@ std::optional<std::string> GameConfig::LoadFromJson(std::string_view text) {
     r.Text("ContentBaseUrl", ContentBaseUrl, kAddressBound);
     r.Text("SocialSiteBaseUrl", SocialSiteBaseUrl, kAddressBound);
     r.Text("SocialGraphBaseUrl", SocialGraphBaseUrl, kAddressBound);
-    r.Text("StoreWebPageUrl", StoreWebPageUrl, kAddressBound);
-    r.Text("AmazonStoreWebPageUrl", AmazonStoreWebPageUrl, kAddressBound);
     r.Text("WordLookupUrl", WordLookupUrl, kAddressBound);
     r.Text("SupportEmailAddress", SupportEmailAddress, kMailBound);
+    r.Text("StandardStoreWebUrl", StandardStoreWebUrl, kAddressBound);
+    r.Text("AmazonStoreWebUrl", AmazonStoreWebUrl, kAddressBound);
     r.Boolean("NeedOnlineLevelFile", NeedOnlineLevelFile);
     host::JsonRef siblings = r.Take("SiblingAppIds");
     if (siblings.exists() && !siblings.isObject()) {
@@ -279,13 +279,11 @@ std::string GameConfig::StoreLinkFor(std::string_view appId) {
     return "market://details?id=" + std::string(appId);
 }
 
-std::string GameConfig::WebPageForStoreLink(std::string_view link) {
-    constexpr std::string_view kStandard = "market://details?id=";
-    constexpr std::string_view kAmazon = "amzn://apps/android?p=";
-    if (link.size() > kStandard.size() && link.starts_with(kStandard))
-        return StoreWebPageUrl + std::string(link.substr(kStandard.size()));
-    if (link.size() > kAmazon.size() && link.starts_with(kAmazon))
-        return AmazonStoreWebPageUrl + std::string(link.substr(kAmazon.size()));
+std::string GameConfig::StoreWebPageFor(std::string_view link) {
+    for (auto [scheme, web] : {std::pair<std::string_view, const std::string*>{"market://details?id=", &StandardStoreWebUrl},
+                               std::pair<std::string_view, const std::string*>{"amzn://apps/android?p=", &AmazonStoreWebUrl}})
+        if (link.substr(0, scheme.size()) == scheme && link.size() > scheme.size())
+            return *web + std::string(link.substr(scheme.size()));
     return std::string(link);
 }
 

@@ -686,8 +686,10 @@ host::Task GamePlayScene::WonPanel(float delay) {
     }
     TweenClock clock(host().time);
     PlayWonAnimationPart2(delay);
-    co_await clock.Started(delay);  // the won text starts to grow
+    // The risen letters shrink away just before the text grows, so they never lie under it.
+    co_await clock.Started(std::max(0.0f, delay - kWonLettersShrink));
     DropWonLetters();
+    co_await clock.Started(delay);  // the won text starts to grow
     PlayStars();
     co_await clock.Ended(delay + 0.2f, 0.6f);  // Continue has grown
     DoneContinueButtonTween();
@@ -780,12 +782,12 @@ void GamePlayScene::DropWonLetters() {
     if (!layer) return;
     for (std::size_t i = 0; i < layer->childCount(); ++i) {
         host::TweenParams shrink;
-        shrink.duration = 0.25f;
+        shrink.duration = kWonLettersShrink;
         shrink.ease = host::Ease::EaseInBack;
         host().tweens.scaleTo(layer->child(i), {0, 0, 1}, shrink);
     }
     host::TweenParams gone;
-    gone.duration = 0.3f;
+    gone.duration = kWonLettersShrink + 0.05f;
     gone.onComplete = [handle = layer->handle()] {
         if (host::Node* n = handle.get()) n->destroy();
     };
@@ -1043,8 +1045,8 @@ void GamePlayScene::OnHintButtonPressed() {
     Links().PlaySfx("place", 1.0f);
     const auto& tiles = board_.tiles();
     const auto bombed = std::count_if(tiles.begin(), tiles.end(), [](const TileState& t) { return t.removed; });
-    host().log.line("answerString.Length: " + std::to_string(answerString.size()));
-    host().log.line("sumOfBombed: " + std::to_string(bombed));
+    host().log.trace("answerString.Length: " + std::to_string(answerString.size()));
+    host().log.trace("sumOfBombed: " + std::to_string(bombed));
     Links().OpenHintsDialog(RemoveLettersOffer(board_), (currentSubLevel & 1) == 0, (currentSubLevel & 2) == 0);
 }
 
@@ -1081,7 +1083,7 @@ host::Task GamePlayScene::WaitForUseBooster(Player& player, BoosterType confirme
     while (player.IsSyncing()) co_await host::WaitSeconds{1.0f};
     if (confirmedBoosterType == kBoosterReveal) revealPending_ = false;
     if (player.GotSyncError() || generation != boardGeneration_) {
-        host().log.line("end WaitForUseBooster");
+        host().log.trace("end WaitForUseBooster");
         co_return;
     }
     Links().CloseDialog();
@@ -1130,7 +1132,7 @@ host::Task GamePlayScene::WaitForUseBooster(Player& player, BoosterType confirme
                       BoardMotion::kDropSeconds, host::Ease::EaseOutBounce);
         motion_.Pop(*b.removedMark, b.removedMark->localScale());
     }
-    host().log.line("end WaitForUseBooster");
+    host().log.trace("end WaitForUseBooster");
 }
 
 void GamePlayScene::OpenRevealDialog() {

@@ -444,7 +444,7 @@ int RunDesktop(const HostOptions& options) {
             // A store link goes to the store's web page: a desktop has no store app to take it
             // (one that plays the phone's part keeps the link as the phone would).
             s.device().setUrlOpener([&opener = made->opener, android](const std::string& url) {
-                return opener.open(android ? url : GameConfig::WebPageForStoreLink(url));
+                return opener.open(android ? url : GameConfig::StoreWebPageFor(url));
             });
             return made;
         });

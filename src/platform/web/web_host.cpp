@@ -254,6 +254,7 @@ struct WebHost::Window {
 static LogSettings PageLog(Captures& captures) {
     LogSettings s;
     s.toStderr = true;
+    s.tracesToStderr = false;  // the player's console shows problems, not the game's traces
     s.capture = [&captures](const std::string& l) { captures.log.push_back(l); };
     return s;
 }
@@ -320,7 +321,7 @@ struct WebHost::Game {
                                  // playing the phone's part keeps the link as it is).
                                  const std::string opened = owner.options_.platform == host::Platform::Android
                                                                 ? url
-                                                                : GameConfig::WebPageForStoreLink(url);
+                                                                : GameConfig::StoreWebPageFor(url);
                                  return mirabu_js_open_url(opened.c_str()) != 0;
                              });
               return made;

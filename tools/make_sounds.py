@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""Synthesises the game's six sound effects into content/sounds/NAME.wav.
+"""Synthesises the game's seven sound effects into content/sounds/NAME.wav.
 
 Short, soft sounds built from sine partials with smooth envelopes, so they stay pleasant
 when heard a hundred times a session: a bubbly pop to place a letter, a soft downward
 blip to take one back, a bright two-note chime for a correct answer, a little fanfare
-for a win, and airy swishes for dialogs sliding in and out.
+for a win, a soft low "uh-uh" for a wrong answer, and airy swishes for dialogs sliding in and out.
 
 Deterministic: the same script always writes the same files. Python standard library only.
 """
@@ -122,6 +122,13 @@ def main():
         parts.append((chord_at, tone(f, f, 1.0, 0.01, 0.38, BELL, vibrato=0.003), 0.45))
     parts.append((chord_at, tone(2093.0, 2093.0, 0.6, 0.01, 0.15, ((1, 1.0),), vibrato=0.01), 0.15))
     write("victory", mix(chord_at + 1.0, *parts), peak=0.7)
+
+    # Wrong: two soft low notes falling a semitone and a bit, the second with a slight
+    # wobble: a gentle "uh-uh" under the shake, never a harsh buzzer.
+    WARM = ((1, 1.0), (2, 0.3), (3, 0.1))
+    write("wrong", mix(0.34,
+                       (0.00, tone(311.1, 300.0, 0.14, 0.006, 0.05, WARM), 0.9),
+                       (0.13, tone(277.2, 246.9, 0.21, 0.006, 0.08, WARM, vibrato=0.012), 1.0)), peak=0.5)
 
     # Dialog in: a rising whoosh with a soft tone on top; out: the same falling.
     write("dialog-in", mix(0.3,

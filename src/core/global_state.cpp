@@ -12,6 +12,13 @@ void GlobalState::FixReferenceSize(int screenWidth, int screenHeight) {
     CheckedAspectRatio = true;
 }
 
+void GlobalState::FollowOrientation(int screenWidth, int screenHeight) {
+    IsVertical = screenWidth < screenHeight;
+    OriginalWidth = IsVertical ? 1242.0f : 2208.0f;
+    OriginalHeight = IsVertical ? 2208.0f : 1242.0f;
+    CheckedAspectRatio = true;
+}
+
 void GlobalState::UpdateRatios(int screenWidth, int screenHeight) {
     WidthRatio = float(screenWidth) / OriginalWidth;
     HeightRatio = float(screenHeight) / OriginalHeight;

@@ -23,6 +23,11 @@ public:
     // 1242 x 2208 when strictly taller than wide, else landscape 2208 x 1242. Only the
     // first call of a run has an effect.
     static void FixReferenceSize(int screenWidth, int screenHeight);
+    // On a host whose window can be resized or turned (the desktop window, the page), the
+    // orientation of the window at hand: the reference size follows it on every layout
+    // pass, so a window made tall after a wide start lays out as a tall one. A phone app
+    // with its orientation locked keeps the start's (FixReferenceSize alone).
+    static void FollowOrientation(int screenWidth, int screenHeight);
     // WidthRatio, HeightRatio and MinRatio for the current window size (device pixels).
     static void UpdateRatios(int screenWidth, int screenHeight);
     // Every field back to its initial value, so a restart in the same process starts clean.

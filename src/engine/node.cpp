@@ -143,6 +143,17 @@ void Node::moveToLast() {
     std::rotate(it, it + 1, s.end());
 }
 
+void Node::moveToIndex(std::size_t index) {
+    if (!parent_) return;
+    auto& s = parent_->children_;
+    const std::size_t from = siblingIndex();
+    const std::size_t to = std::min(index, s.size() - 1);
+    if (from < to) std::rotate(s.begin() + std::ptrdiff_t(from), s.begin() + std::ptrdiff_t(from) + 1,
+                               s.begin() + std::ptrdiff_t(to) + 1);
+    else if (to < from) std::rotate(s.begin() + std::ptrdiff_t(to), s.begin() + std::ptrdiff_t(from),
+                                    s.begin() + std::ptrdiff_t(from) + 1);
+}
+
 std::size_t Node::siblingIndex() const {
     if (!parent_) return 0;
     auto& s = parent_->children_;

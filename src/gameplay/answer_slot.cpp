@@ -21,6 +21,8 @@ void AnswerSlot::onCreate() {
     characterText = &element("characterText");
     if (!emptySlot->button() || !filledSlot->button() || !characterText->text())
         throw host::TemplateError("AnswerSlot: emptySlot and filledSlot need a button, characterText a text");
+    normalOutlineColor_ = characterText->text()->outlineColor();
+    normalOutlineWidth_ = characterText->text()->outlineWidth();
 }
 
 const std::string& AnswerSlot::characterString() const {
@@ -89,9 +91,16 @@ void AnswerSlot::DeselectedForHint() {
     lockedSlot->setActive(false);
 }
 
-void AnswerSlot::EnterNormalState() { characterText->text()->setColor(kNormalColor); }
-void AnswerSlot::EnterCorrectState() { characterText->text()->setColor(kCorrectColor); }
-void AnswerSlot::EnterWrongState() { characterText->text()->setColor(kWrongColor); }
+void AnswerSlot::SetLetterLook(host::Color color, bool wrong) {
+    host::Text& t = *characterText->text();
+    t.setColor(color);
+    if (wrong) t.setOutline(kWrongOutlineColor, kWrongOutlineWidth);
+    else t.setOutline(normalOutlineColor_, normalOutlineWidth_);
+}
+
+void AnswerSlot::EnterNormalState() { SetLetterLook(kNormalColor, false); }
+void AnswerSlot::EnterCorrectState() { SetLetterLook(kCorrectColor, false); }
+void AnswerSlot::EnterWrongState() { SetLetterLook(kWrongColor, true); }
 
 host::Color AnswerSlot::textColor() const { return characterText->text()->color(); }
 

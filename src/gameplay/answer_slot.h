@@ -15,6 +15,10 @@ public:
     static constexpr host::Color kNormalColor{1.0f, 1.0f, 1.0f, 1.0f};
     static constexpr host::Color kCorrectColor{2 / 255.0f, 181 / 255.0f, 154 / 255.0f, 1.0f};
     static constexpr host::Color kWrongColor{243 / 255.0f, 103 / 255.0f, 67 / 255.0f, 1.0f};
+    // The orange-red alone is dim on the purple tile: a wrong letter gets a thick, dark
+    // outline so it reads at a glance.
+    static constexpr host::Color kWrongOutlineColor{27 / 255.0f, 18 / 255.0f, 66 / 255.0f, 1.0f};
+    static constexpr float kWrongOutlineWidth = 7.0f;  // pixels at the template's font size
 
     // Elements of the template, looked up once when created. Borrowed: they are part of
     // this slot's own tree.
@@ -54,6 +58,9 @@ protected:
 private:
     bool _revealed = false;
     std::string _answerString;
+    host::Color normalOutlineColor_{};  // the template's outline, for every other state
+    float normalOutlineWidth_ = 0.0f;
+    void SetLetterLook(host::Color color, bool wrong);
 };
 
 }  // namespace mirabu

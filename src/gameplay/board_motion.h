@@ -23,6 +23,7 @@ public:
     static constexpr float kShakeSeconds = 0.3f;
     static constexpr float kGlideSeconds = 0.2f;
     static constexpr float kGrowSeconds = 0.22f;
+    static constexpr float kDropSeconds = 0.28f;  // a removed tile's drop and settle
     // The longest of them (a flight and the pop on landing): after this much time the
     // board is at rest.
     static constexpr float kLongestSeconds = kFlySeconds + kPopSeconds;

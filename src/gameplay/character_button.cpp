@@ -9,6 +9,7 @@ void CharacterButton::onCreate() {
     characterText = &element("characterText");
     background = &element("background");
     backgroundEmpty = &element("backgroundEmpty");
+    removedMark = &element("removedMark");
     if (!characterText->text() || !background->button())
         throw host::TemplateError("CharacterButton: characterText needs a text, background a button");
 }
@@ -21,6 +22,7 @@ void CharacterButton::ResetAll() {
     characterText->text()->setText(_characterString);
     background->setActive(true);
     backgroundEmpty->setActive(false);
+    removedMark->setActive(false);
     _used = false;
     _bombed = false;
 }
@@ -40,6 +42,7 @@ void CharacterButton::ReleaseCharacter() {
 void CharacterButton::Bomb() {
     background->setActive(false);
     backgroundEmpty->setActive(true);
+    removedMark->setActive(true);
     _bombed = true;
 }
 

@@ -16,6 +16,7 @@ public:
     host::Node* characterText = nullptr;    // shows the letter in every state
     host::Node* background = nullptr;       // face of an available button, also its press area
     host::Node* backgroundEmpty = nullptr;  // look of a used or removed button
+    host::Node* removedMark = nullptr;      // a strike over a removed button's letter, so it never reads as used
 
     const std::string& characterString() const { return _characterString; }
     bool used() const { return _used; }

@@ -112,6 +112,7 @@ void GamePlayScene::onCreate() {
     picture1 = &element("picture1");
     picture2 = &element("picture2");
     plusSymbol = &element("plusSymbol");
+    pictureLayer = &element("pictureLayer");
     pictureBorder1 = &element("pictureBorder1");
     pictureBorder2 = &element("pictureBorder2");
     wordText1 = &element("wordText1");
@@ -153,6 +154,10 @@ void GamePlayScene::onCreate() {
     continueHome_ = continueButton->localPosition();
     earnedHome_ = earnedText->localPosition();
     clearedHome_ = clearedText->localPosition();
+    pictureLayerHome_ = pictureLayer->siblingIndex();
+    border1Home_ = pictureBorder1->siblingIndex();
+    border2Home_ = pictureBorder2->siblingIndex();
+    if (shareButton->image()) shareColor_ = shareButton->image()->color();
     if (!picture1->image() || !picture2->image() || !loadingTexture->image() || !foreground->image())
         throw host::TemplateError("GamePlayScene: picture1, picture2, loadingTexture and foreground need an image");
     if (!wordText1->text() || !wordText2->text() || !misspellingText->text() || !syncText->text() ||
@@ -245,9 +250,14 @@ bool GamePlayScene::EnterGame(GameMode gameMode) {
     Links().SetDisplayingLevel(ReportedLevel());
     Links().SetGameMode(currentGameMode);
     Links().GoToGamePlayState();
-    // A daily is the player's own: it is not sent to friends.
-    shareButton->setActive(currentGameMode != kDailyMode);
-    askFriendsButton->setActive(currentGameMode != kDailyMode);
+    // A daily is the player's own: it is not sent to friends. The hints button lives inside
+    // the share-page button's node, so only the share part of that node goes.
+    const bool daily = currentGameMode == kDailyMode;
+    askFriendsButton->setActive(!daily);
+    if (host::Node* icon = shareButton->find("icon")) icon->setActive(!daily);
+    if (host::Image* look = shareButton->image())
+        look->setColor(daily ? host::Color{shareColor_.r, shareColor_.g, shareColor_.b, 0.0f} : shareColor_);
+    SetInteractable(shareButton, !daily);
     PlaceDailyPanel(currentGameMode == kDailyMode);
     if (currentGameMode == kDailyMode)
         analytics::SendEvent(host().analytics, analytics::kDailyStarted, [this] {
@@ -619,6 +629,7 @@ void GamePlayScene::ShowWrongAnswer(bool wrong) {
     wrongShown_ = true;
     motion_.Shake(*answerSlotLayer, kShakeShare * totalAnswerSlotWidth * s);
     motion_.Pop(*wrongMark, {1, 1, 1});
+    Links().PlaySfx("wrong", 1.0f);  // the sound goes with the shake
 }
 
 std::string GamePlayScene::SortedString(const std::string& str) {
@@ -952,7 +963,7 @@ void GamePlayScene::OnRateButtonPressed() {
 }
 
 void GamePlayScene::OnShareButtonPressed() {
-    if (!InputOpen()) return;
+    if (!InputOpen() || currentGameMode == kDailyMode) return;
     Player* player = Player::Instance();
     const int gold = player ? player->gold() : 0;
     analytics::SendEvent(host().analytics, analytics::kShareLevelOnFacebook, [&] {
@@ -1057,11 +1068,24 @@ host::Task GamePlayScene::WaitForUseBooster(Player& player, BoosterType confirme
     });
     lastInputCounter = 2.0f;
     SaveAnswerString();
+    std::vector<bool> removedBefore;
+    for (CharacterButton* b : characterButtons) removedBefore.push_back(b->bombed());
     UpdateBoosterStates();
     UpdateSubLevelState();
     UpdateMispellingText();
     if (confirmedBoosterType == kBoosterReveal) ManageRevealHint();
     else ReinsertCharacterButtons();
+    // The tiles just removed drop into their greyed place and settle, their strike popping
+    // on, so the player sees which letters went.
+    for (std::size_t t = 0; t < characterButtons.size() && t < removedBefore.size(); ++t) {
+        CharacterButton& b = *characterButtons[t];
+        if (!b.bombed() || removedBefore[t]) continue;
+        const host::Vec3 at = b.node().localPosition(), scale = b.node().localScale();
+        const float lift = 0.3f * b.node().size().y * scale.y;
+        motion_.Slide(b.node(), {at.x, at.y + lift, at.z}, {scale.x * 1.12f, scale.y * 1.12f, scale.z},
+                      BoardMotion::kDropSeconds, host::Ease::EaseOutBounce);
+        motion_.Pop(*b.removedMark, b.removedMark->localScale());
+    }
     host().log.line("end WaitForUseBooster");
 }
 
@@ -1280,8 +1304,18 @@ void GamePlayScene::UpdateSize() {
     endGameElement->setLocalScale(Uniform(layout.endGameElementScale));
     place(firstRunHelp, layout.firstRunHelp);
     firstRunHelp->setActive(firstRunHelpWanted_ && zoomMode == 0);  // never over an enlarged picture
+    // Both frames back in their places first, so a shrunk picture no longer hides the
+    // plus and the words; then the enlarged one over its siblings.
+    for (auto [border, home] : border1Home_ < border2Home_
+                                   ? std::array{std::pair{pictureBorder1, border1Home_}, std::pair{pictureBorder2, border2Home_}}
+                                   : std::array{std::pair{pictureBorder2, border2Home_}, std::pair{pictureBorder1, border1Home_}})
+        border->moveToIndex(home);
     if (layout.drawnOnTop == 1) pictureBorder1->moveToLast();
     if (layout.drawnOnTop == 2) pictureBorder2->moveToLast();
+    // An enlarged picture lies over the top-row buttons and the hint line, still under
+    // the veil.
+    pictureLayer->moveToIndex(pictureLayerHome_);
+    if (layout.drawnOnTop != 0) pictureLayer->moveToIndex(foreground->siblingIndex() - 1);
 }
 
 // ---------------------------------------------------------------------------------------

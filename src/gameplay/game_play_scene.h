@@ -60,6 +60,7 @@ public:
     host::Node* picture1 = nullptr;
     host::Node* picture2 = nullptr;
     host::Node* plusSymbol = nullptr;
+    host::Node* pictureLayer = nullptr;
     host::Node* pictureBorder1 = nullptr;
     host::Node* pictureBorder2 = nullptr;
     host::Node* wordText1 = nullptr;
@@ -268,6 +269,10 @@ private:
     host::Vec3 continueHome_{};  // the template's places of Continue and the coins label
     host::Vec3 earnedHome_{};
     host::Vec3 clearedHome_{};
+    // Template child places of the picture layer among the screen's children and of the
+    // two frames in it, where a shrunk picture goes back to.
+    std::size_t pictureLayerHome_ = 0, border1Home_ = 0, border2Home_ = 1;
+    host::Color shareColor_{1, 1, 1, 1};  // the share-page button's own look
     int dailyStreakShown_ = 0;   // the streak after the daily's win, for the share text
     int dailyRewardShown_ = 0;   // coins the daily's win paid (0: the day was already paid)
 };

@@ -233,6 +233,9 @@ public:
     void setParent(Node& newParent);
     void moveToFirst();
     void moveToLast();
+    // Moves this node so that it becomes child number `index` of its parent (clamped to
+    // the last place).
+    void moveToIndex(std::size_t index);
     std::size_t siblingIndex() const;
     // Depth-first search among the descendants (not this node); first match or nullptr.
     Node* find(std::string_view name) const;

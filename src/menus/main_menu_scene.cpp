@@ -50,6 +50,7 @@ void MainMenuScene::onCreate() {
     rankingButton = &element("rankingButton");
     inviteButton = &element("inviteButton");
     ourGamesButton = &element("ourGamesButton");
+    ourGamesHome = ourGamesButton->localPosition();
     randomButton = &element("randomButton");
     dailyButton = &element("dailyButton");
     easterEggText = &element("easterEggText");
@@ -130,6 +131,8 @@ void MainMenuScene::UpdateSize() {
         n->setLocalScale(Uniform(GlobalState::MinRatio));
 
     auto place = [](host::Node& n, float x, float y) { n.setLocalPosition({x, y, 1.0f}); };
+    const bool wasTall = laidOutTall;
+    laidOutTall = GlobalState::IsVertical;
     if (GlobalState::IsVertical) {
         place(*gameLogo, 0, 236 * hr);
         place(*easterEggText, 0, 236 * hr);
@@ -152,7 +155,9 @@ void MainMenuScene::UpdateSize() {
         // The daily beside play.
         place(*playButton, daily ? -300 * wr : 0, -190 * hr);
         place(*dailyButton, 300 * wr, -190 * hr);
-        // One row; the rate button is placed shown or not, our-games is left alone.
+        // One row; the rate button is placed shown or not, our-games is left alone (put
+        // back where the template has it when a tall window was just made wide).
+        if (wasTall) ourGamesButton->setLocalPosition(ourGamesHome);
         const float y = -440 * hr;
         if (randomButton->activeSelf()) {
             place(*randomButton, -400 * wr, y);

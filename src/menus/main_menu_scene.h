@@ -24,6 +24,8 @@ public:
     host::Node* rankingButton = nullptr;  // labelled "Rate"
     host::Node* inviteButton = nullptr;   // labelled "Page"
     host::Node* ourGamesButton = nullptr;
+    host::Vec3 ourGamesHome;  // its template place, where a wide window leaves it
+    bool laidOutTall = false;  // the last layout pass was a tall one
     host::Node* randomButton = nullptr;
     host::Node* dailyButton = nullptr;  // today's daily puzzle; hidden without a daily pool
     host::Node* easterEggText = nullptr;

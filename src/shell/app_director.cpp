@@ -339,6 +339,7 @@ void AppDirector::BackKeyAction() {
 void AppDirector::UpdateSize() {
     const host::Device& device = host().device;
     const int sw = device.screenWidth(), sh = device.screenHeight();
+    if (device.platform() != host::Platform::Android) GlobalState::FollowOrientation(sw, sh);
     GlobalState::UpdateRatios(sw, sh);
     const float w = float(sw), h = float(sh);
     if (host::Node* bar = topBar.get()) {
@@ -372,6 +373,7 @@ void AppDirector::PlaySfx(const std::string& sfxName, float soundWeight) {
     else if (sfxName == "dialog-out") clip = &dialogOutSound;
     else if (sfxName == "victory") clip = &victorySound;
     else if (sfxName == "correct") clip = &correctSound;
+    else if (sfxName == "wrong") clip = &wrongSound;
     if (clip) host().audio.playOneShot(*clip, soundWeight);
 }
 

@@ -40,6 +40,7 @@ public:
     std::string placeSound = "sounds/place";
     std::string victorySound = "sounds/victory";
     std::string correctSound = "sounds/correct";
+    std::string wrongSound = "sounds/wrong";
     std::string dialogInSound = "sounds/dialog-in";
     std::string dialogOutSound = "sounds/dialog-out";
 

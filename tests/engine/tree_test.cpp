@@ -84,6 +84,21 @@ TEST(Tree, ReorderingAndCyclesAreGuarded) {
     EXPECT_EQ(b.parent(), &h.root());
 }
 
+TEST(Tree, MoveToIndexPutsANodeAtThatPlaceForwardOrBack) {
+    struct Case {
+        std::size_t from, to;
+        const char* order;
+    };
+    for (const Case& c : {Case{0, 2, "bcad"}, Case{3, 1, "adbc"}, Case{1, 1, "abcd"}, Case{1, 9, "acdb"}}) {
+        TestHost h;
+        for (const char* n : {"a", "b", "c", "d"}) h.root().createChild(n);
+        h.root().child(c.from).moveToIndex(c.to);
+        std::string order;
+        for (std::size_t i = 0; i < h.root().childCount(); ++i) order += h.root().child(i).name();
+        EXPECT_EQ(order, c.order) << c.from << " to " << c.to;
+    }
+}
+
 // The layout of the hit tests: a button, a later sibling that covers part of it, a child
 // text (no raycast) on the button, and a full-screen cover that can be switched on.
 struct HitScene {

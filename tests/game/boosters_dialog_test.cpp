@@ -282,7 +282,7 @@ TEST(BoostersDialog, PressesDuringTheSlideInAreIgnoredSilently) {
     b.h.fake.audio.played.clear();
     for (host::Node* button : {d.revealButton, d.bombButton, d.showPicture1Button, d.showPicture2Button,
                                d.skipButton, d.closeButton})
-        button->button()->press();
+        button->button()->press();  // directly: the gate is checked, so the handlers must be reached
     b.h.Frames(1);
     EXPECT_EQ(b.Dialog(), &d);
     EXPECT_TRUE(d.buttonsLayer->activeSelf());

@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <fstream>
+#include <sstream>
+#include <tuple>
+
 #include "daily/daily_model.h"
+#include "daily/daily_pool.h"
+#include "levels/level_rule.h"
 
 namespace mirabu::daily {
 namespace {
@@ -115,6 +122,59 @@ TEST(DailyModel, TextsOfTheSharePanelAndButton) {
     EXPECT_EQ(ButtonText(true, 0), "Daily done");
     EXPECT_EQ(ButtonText(true, 4), "Done \u00b7 4-day streak");
     EXPECT_EQ(ButtonText(false, 12), "Daily \u00b7 12-day streak");
+}
+
+}  // namespace
+}  // namespace mirabu::daily
+
+
+
+namespace mirabu::daily {
+namespace {
+
+std::string Upper(std::string s) {
+    for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The words of a text, in capitals: runs of letters.
+std::vector<std::string> WordsOf(const std::string& text) {
+    std::vector<std::string> words(1);
+    for (char c : Upper(text)) {
+        if (std::isalpha(static_cast<unsigned char>(c))) words.back() += c;
+        else if (!words.back().empty()) words.emplace_back();
+    }
+    if (words.back().empty()) words.pop_back();
+    return words;
+}
+
+// What a player shares gives away neither the answer nor a picture's word, for every
+// level of the pool the game ships, whatever the try, the help and the streak.
+TEST(DailyShare, NoLevelOfThePoolIsSpoiled) {
+    std::ifstream in(MIRABU_CONTENT_DIR "/Jsons/daily.json", std::ios::binary);
+    ASSERT_TRUE(in) << "no daily pool";
+    std::ostringstream text;
+    text << in.rdbuf();
+    DailyPool pool;
+    ASSERT_TRUE(pool.Load(text.str()));
+    const WebLevel& levels = pool.levels();
+    const int n = levels.getNumberOfAvailableLevels();
+    ASSERT_GE(n, 366);
+    for (int day = 0; day < n; ++day) {
+        const int element = pool.ElementOfDay(day);
+        ASSERT_EQ(element, day + 1);
+        const std::string answer = AnswerKey(Upper(levels.getFullAnswerOfLevel(element)));
+        const std::string word1 = Upper(levels.getWordOfLevelAtIndex(element, 0));
+        const std::string word2 = Upper(levels.getWordOfLevelAtIndex(element, 1));
+        for (const auto& [wrong, hints, streak] : {std::tuple{0, false, 1}, {2, true, 7}, {12, true, 365}}) {
+            const std::string shared = ShareText("Mirabu", day, wrong, hints, streak);
+            std::string letters;
+            for (const std::string& w : WordsOf(shared)) letters += w;
+            EXPECT_EQ(letters.find(answer), std::string::npos) << shared << " holds " << answer;
+            for (const std::string& w : WordsOf(shared))
+                EXPECT_TRUE(w != word1 && w != word2 && w != answer) << shared << " holds the word " << w;
+        }
+    }
 }
 
 }  // namespace

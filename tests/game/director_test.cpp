@@ -279,6 +279,7 @@ TEST(DirectorSounds, ExactNamesOnlyWithTheirWeights) {
         {"pull-back", 1, "sounds/pull-back"}, {"place", 1, "sounds/place"},
         {"victory", 0.25f, "sounds/victory"}, {"correct", 1, "sounds/correct"},
         {"dialog-in", 1, "sounds/dialog-in"}, {"dialog-out", 1, "sounds/dialog-out"},
+        {"wrong", 1, "sounds/wrong"},         {"Wrong", 1, nullptr},
         {"Place", 1, nullptr},                {"PULL-BACK", 1, nullptr},
         {"place ", 1, nullptr},               {"", 1, nullptr},
     };

@@ -135,7 +135,7 @@ TEST(GameplayBoard, FullWrongAnswerTurnsOrangeRedUntilALetterIsTakenBack) {
     EXPECT_EQ(s.answerSlots[0]->textColor(), AnswerSlot::kNormalColor) << "a revealed slot is never recoloured";
     for (std::size_t i = 1; i < 5; ++i) EXPECT_EQ(s.answerSlots[i]->textColor(), AnswerSlot::kWrongColor) << i;
     board.ClearSounds();
-    s.answerSlots[4]->filledSlot->button()->press();
+    board.Tap(*s.answerSlots[4]->filledSlot);
     EXPECT_EQ(board.Slots(), "HOUS_");
     EXPECT_EQ(board.Played("pull-back"), 1);
     for (std::size_t i = 1; i < 5; ++i) EXPECT_EQ(s.answerSlots[i]->textColor(), AnswerSlot::kNormalColor) << i;
@@ -170,7 +170,7 @@ TEST(GameplayBoard, DeleteKeySkipsRevealedSlotsAndClearEmptiesFromTheRight) {
     board.Spell("HOSX");
     EXPECT_TRUE(s.clearButton->button()->interactable());
     board.ClearSounds();
-    s.clearButton->button()->press();
+    board.Tap(*s.clearButton);
     EXPECT_EQ(board.Slots(), "__U__");
     EXPECT_EQ(board.Played("pull-back"), 1);
     EXPECT_EQ(board.ButtonStates(), "..u....");
@@ -202,6 +202,7 @@ TEST(GameplayBoard, ClosedGateIgnoresEveryPress) {
     board.EnterArcade(7);
     board.Spell("HO");
     GlobalState::allowUserInput = false;
+    // Pressed directly: the gate itself is checked, so the handlers must be reached.
     board.screen->characterButtons[2]->background->button()->press();
     board.screen->answerSlots[0]->filledSlot->button()->press();
     board.screen->EnterCharacter("U");

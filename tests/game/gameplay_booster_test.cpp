@@ -44,7 +44,7 @@ TEST(GameplayBoosters, CancelledRevealSpendsNothingAndLeavesTheLetterOut) {
     GamePlayScene& s = *board.screen;
     board.Spell("CAT");
     s.ConfirmUsingBooster(kBoosterReveal);
-    s.answerSlots[2]->filledSlot->button()->press();  // pick the T instead
+    board.Tap(*s.answerSlots[2]->filledSlot);  // pick the T instead
     EXPECT_EQ(s.selectedAnswerSlot, s.answerSlots[2]);
     EXPECT_EQ(board.Slots(), "_A_");
     s.OnCancelHintButtonPressed();
@@ -65,6 +65,39 @@ TEST(GameplayBoosters, RemoveLettersKeepsThePlayersLetters) {
     EXPECT_EQ(board.Slots(), "BO__");
     // O1, B2 and X3 are removed; the letters go back on the free B and O.
     EXPECT_EQ(board.ButtonStates(), ".xxxu......u..");
+}
+
+TEST(GameplayBoosters, RemovedTilesDropIntoTheirLookAndCarryAMarkUsedOnesLack) {
+    PlayBoard board;
+    board.EnterArcade(5);
+    board.Spell("BO");
+    std::vector<host::Vec3> places, scales;
+    for (CharacterButton* b : board.screen->characterButtons) {
+        places.push_back(b->node().localPosition());
+        scales.push_back(b->node().localScale());
+    }
+    board.screen->ConfirmUsingBooster(kBoosterRemoveLetters);
+    board.Frames(2);
+    ASSERT_EQ(board.ButtonStates(), ".xxxu......u..");
+    EXPECT_TRUE(board.screen->Motion().Busy());
+    EXPECT_NE(board.screen->characterButtons[1]->node().localPosition(), places[1]);  // on its way down
+    board.Seconds(1.0f);
+    EXPECT_FALSE(board.screen->Motion().Busy());
+    for (std::size_t i = 0; i < board.screen->characterButtons.size(); ++i) {
+        const CharacterButton& b = *board.screen->characterButtons[i];
+        SCOPED_TRACE(i);
+        // At rest: in place, the empty background with the letter shown; the mark on
+        // removed tiles only.
+        EXPECT_EQ(b.node().localPosition(), places[i]);
+        EXPECT_EQ(b.node().localScale(), scales[i]);
+        EXPECT_EQ(b.removedMark->activeSelf(), b.bombed());
+        if (b.bombed()) {
+            EXPECT_EQ(b.removedMark->localScale(), (host::Vec3{1, 1, 1}));
+            EXPECT_TRUE(b.backgroundEmpty->activeSelf());
+            EXPECT_FALSE(b.background->activeSelf());
+            EXPECT_EQ(b.characterText->text()->text(), b.characterString());
+        }
+    }
 }
 
 TEST(GameplayBoosters, SkipRevealsEverySlotAndWinsAsUsual) {
@@ -135,7 +168,7 @@ TEST(GameplayBoosters, HintsDialogOffersAtMostThreeSpareLetters) {
             word2 = p2;
         };
         board.EnterArcade(16, 0, bombs, 1);
-        board.screen->hintsButton->button()->press();
+        board.Tap(*board.screen->hintsButton);
         EXPECT_EQ(offered, offer);
         EXPECT_FALSE(word1) << "the word of picture 1 is already shown";
         EXPECT_TRUE(word2);
@@ -166,7 +199,7 @@ TEST(GameplayFreeCoins, LabelOffersAVideoOnlyWhenAClaimIsDueAndOneIsReady) {
     EXPECT_FLOAT_EQ(label->fontSize(), 38.0f);
 
     board.ClearSounds();
-    board.screen->freeCoinsButton->button()->press();
+    board.Tap(*board.screen->freeCoinsButton);
     EXPECT_EQ(board.screen->watchingAdType, 1);
     EXPECT_EQ(board.screen->watchRewardAdsCount, 1);
     EXPECT_EQ(board.Played("place"), 1);
@@ -182,7 +215,7 @@ TEST(GameplayFreeCoins, LabelOffersAVideoOnlyWhenAClaimIsDueAndOneIsReady) {
     EXPECT_EQ(label->text(), "00:00:59");
     EXPECT_FLOAT_EQ(label->fontSize(), 56.0f);
     board.ClearSounds();
-    board.screen->freeCoinsButton->button()->press();
+    board.Tap(*board.screen->freeCoinsButton);
     EXPECT_EQ(board.Played("pull-back"), 1);
     EXPECT_EQ(board.screen->watchRewardAdsCount, 1);
 }

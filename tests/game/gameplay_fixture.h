@@ -68,11 +68,13 @@ public:
     void Frames(int n) { scene_driver::Frames(engine_, n); }
     void Seconds(float s) { scene_driver::Seconds(engine_, s); }
 
-    // Presses the first free letter button showing `letter`, as a tap would.
+    // A finger down and up on the node, through the engine's hit-testing (two frames).
+    void Tap(const host::Node& n) { scene_driver::Tap(engine_, fake_, n); }
+    // Taps the first free letter button showing `letter`.
     void Tap(char letter) {
         for (CharacterButton* b : screen->characterButtons) {
             if (b->characterString() == std::string(1, letter) && b->background->activeSelf()) {
-                b->background->button()->press();
+                Tap(*b->background);
                 return;
             }
         }

@@ -63,7 +63,7 @@ TEST(GameplayHintMode, ChoosingRevealAgainKeepsOneSelectedSlot) {
     board.EnterArcade(7);
     GamePlayScene& s = *board.screen;
     s.ConfirmUsingBooster(kBoosterReveal);
-    s.answerSlots[3]->emptySlot->button()->press();
+    board.Tap(*s.answerSlots[3]->emptySlot);
     ASSERT_EQ(s.selectedAnswerSlot, s.answerSlots[3]);
     s.ConfirmUsingBooster(kBoosterReveal);  // the hints button still works while picking
     EXPECT_EQ(SelectedSlots(s), 1);
@@ -93,7 +93,7 @@ TEST(GameplayHintMode, ABoardRebuiltUnderThePickEndsIt) {
         GamePlayScene& s = *board.screen;
         board.Spell("BO");
         s.ConfirmUsingBooster(kBoosterReveal);
-        s.answerSlots[3]->emptySlot->button()->press();
+        board.Tap(*s.answerSlots[3]->emptySlot);
         s.ConfirmUsingBooster(c.type);
         board.Frames(2);
         ExpectNoPick(s);

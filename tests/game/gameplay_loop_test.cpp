@@ -1,6 +1,9 @@
 // The gameplay loop's timers and the screen layout.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "game/gameplay_fixture.h"
 
 namespace mirabu::gameplay_test {
@@ -33,12 +36,43 @@ TEST(GameplayLoop, PictureTapsEnlargeAndShrink) {
     PlayBoard board;
     board.EnterArcade(7);
     GamePlayScene& s = *board.screen;
-    s.picture1->button()->press();
+    board.Tap(*s.picture1);
     EXPECT_EQ(s.zoomMode, 1);
-    s.picture2->button()->press();  // any tap while one is enlarged shrinks it
+    board.Tap(*s.picture2);  // any tap while one is enlarged shrinks it
     EXPECT_EQ(s.zoomMode, 0);
-    s.picture2->button()->press();
+    board.Tap(*s.picture2);
     EXPECT_EQ(s.zoomMode, 2);
+}
+
+// Child order of the picture layer and of the screen, by name.
+std::vector<std::string> ChildNames(const host::Node& n) {
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < n.childCount(); ++i) names.push_back(n.child(i).name());
+    return names;
+}
+
+TEST(GameplayLoop, AnEnlargedPictureLiesOverTheTopRowAndGoesBackInPlaceWhenShrunk) {
+    for (int which : {1, 2}) {
+        SCOPED_TRACE(which);
+        PlayBoard board;
+        board.EnterArcade(7);
+        GamePlayScene& s = *board.screen;
+        host::Node& layer = *s.node().find("pictureLayer");
+        const std::vector<std::string> layerOrder = ChildNames(layer), screenOrder = ChildNames(s.node());
+        host::Node& picture = which == 1 ? *s.picture1 : *s.picture2;
+        host::Node& frame = which == 1 ? *s.pictureBorder1 : *s.pictureBorder2;
+        board.Tap(picture);
+        ASSERT_EQ(s.zoomMode, which);
+        EXPECT_EQ(frame.siblingIndex(), layer.childCount() - 1);  // over the plus and the words
+        // Over every top-row button and the hint line, under the veil.
+        for (const char* name : {"freeCoinsButton", "likeButton", "rateButton", "misspellingText", "shuffleButton"})
+            EXPECT_GT(layer.siblingIndex(), s.node().find(name)->siblingIndex()) << name;
+        EXPECT_EQ(layer.siblingIndex() + 1, s.foreground->siblingIndex());
+        board.Tap(picture);
+        ASSERT_EQ(s.zoomMode, 0);
+        EXPECT_EQ(ChildNames(layer), layerOrder);
+        EXPECT_EQ(ChildNames(s.node()), screenOrder);
+    }
 }
 
 struct Place {

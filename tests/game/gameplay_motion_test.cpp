@@ -54,7 +54,7 @@ TEST(GameplayMotion, ALetterFliesToItsSlotAndBackWithoutHoldingUpTheNextPress) {
     board.Frames(kRestFrames);
     ExpectBoardAtRest(board);
 
-    s.answerSlots[0]->filledSlot->button()->press();  // back to its tile
+    board.Tap(*s.answerSlots[0]->filledSlot);  // back to its tile
     EXPECT_EQ(board.Slots(), "_O___");
     EXPECT_EQ(s.characterButtons[0]->characterText->text()->fadeAlpha(), 0.0f);
     board.Tap('H');  // and straight back again, mid-flight
@@ -63,13 +63,34 @@ TEST(GameplayMotion, ALetterFliesToItsSlotAndBackWithoutHoldingUpTheNextPress) {
     ExpectBoardAtRest(board);
 }
 
+// Relative luminance contrast of two colours, 1 to 21.
+float ContrastRatio(host::Color a, host::Color b) {
+    auto lum = [](host::Color c) {
+        auto ch = [](float v) { return v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+        return 0.2126f * ch(c.r) + 0.7152f * ch(c.g) + 0.0722f * ch(c.b);
+    };
+    const float la = lum(a), lb = lum(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
 TEST(GameplayMotion, AWrongAnswerShakesTheRowShowsAMarkAndComesToRestInPlace) {
     PlayBoard board;
     board.EnterArcade(7);
     GamePlayScene& s = *board.screen;
-    board.Spell("HOUSX");
+    board.Spell("HOUS");
+    EXPECT_EQ(board.Played("wrong"), 0);
+    const float normalOutline = s.answerSlots[0]->characterText->text()->outlineWidth();
+    board.Spell("X");
     EXPECT_TRUE(s.wrongMark->activeSelf());
-    for (AnswerSlot* slot : s.answerSlots) EXPECT_EQ(slot->textColor(), AnswerSlot::kWrongColor);
+    EXPECT_EQ(board.Played("wrong"), 1);  // with the shake, once
+    for (AnswerSlot* slot : s.answerSlots) {
+        EXPECT_EQ(slot->textColor(), AnswerSlot::kWrongColor);
+        // Readable on the purple tile: an opaque outline far darker than the letter.
+        const host::Text& t = *slot->characterText->text();
+        EXPECT_EQ(t.outlineColor().a, 1.0f);
+        EXPECT_GE(ContrastRatio(t.color(), t.outlineColor()), 4.5f);
+        EXPECT_GE(t.outlineWidth(), 5.0f);
+    }
     EXPECT_TRUE(s.Motion().Busy());
     board.Frames(kRestFrames);
     ExpectBoardAtRest(board);
@@ -81,12 +102,14 @@ TEST(GameplayMotion, AWrongAnswerShakesTheRowShowsAMarkAndComesToRestInPlace) {
 
     // Input is open during the shake: the wrong letter goes at once, and the mark with it.
     board.Spell("Q");  // the row is full: nothing happens
-    s.answerSlots[4]->filledSlot->button()->press();
+    board.Tap(*s.answerSlots[4]->filledSlot);
     EXPECT_EQ(board.Slots(), "HOUS_");
     EXPECT_FALSE(s.wrongMark->activeSelf());
+    EXPECT_EQ(s.answerSlots[0]->characterText->text()->outlineWidth(), normalOutline);  // the plain look again
     board.Tap('E');
     EXPECT_TRUE(s.won);
     EXPECT_FALSE(s.wrongMark->activeSelf());
+    EXPECT_EQ(board.Played("wrong"), 1);  // a right answer is not wrong
 }
 
 TEST(GameplayMotion, TheMarkOfALongAnswerStaysInsideTheTray) {

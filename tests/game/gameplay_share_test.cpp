@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,7 @@ namespace mirabu {
 namespace {
 
 struct Game {
-    explicit Game(int width = 1080, int height = 1920) : host(Options(width, height)) { host.frames(90); }
+    explicit Game(int w = 1080, int h = 1920) : width(w), height(h), host(Options(w, h)) { host.frames(90); }
     static platform::HostOptions Options(int width, int height) {
         platform::HostOptions o;
         o.headless = true;
@@ -48,10 +49,20 @@ struct Game {
         host.frames(60);
         return *GamePlayScene::Instance();
     }
+    // A finger down and up on the node's centre, through the engine's hit-testing.
+    void Tap(const host::Node& n) {
+        const host::Rect r = n.worldRect();
+        const float x = float(width) * 0.5f + r.cx, y = float(height) * 0.5f - r.cy;
+        const engine::PointerEvent down{engine::PointerEvent::Type::Down, x, y, 0};
+        const engine::PointerEvent up{engine::PointerEvent::Type::Up, x, y, 0};
+        host.frame(std::span(&down, 1));
+        host.frame(std::span(&up, 1));
+    }
     void Type(const std::string& letters) {
         for (char c : letters) host.input().type(char32_t(c));
         host.frame();
     }
+    int width, height;  // the window, device pixels
     platform::HeadlessHost host;
 };
 
@@ -99,7 +110,7 @@ TEST(AskFriends, TheButtonWritesARealPictureIntoTheDataFolderAndSaysWhereInBothO
         Game game(width, height);
         GamePlayScene& board = game.Enter(2);
         ASSERT_EQ(board.answerString, "SANDWICH");
-        board.askFriendsButton->button()->press();
+        game.Tap(*board.askFriendsButton);
         game.host.frames(10);
 
         const std::filesystem::path file = std::filesystem::path(game.host.dataDir()) / "shares" / "level-2.png";

@@ -78,7 +78,7 @@ TEST(GameplayUnplayable, ABrokenLevelShowsWhyAndCannotBeWonHelpedOrPaid) {
 
         // Next level: the arcade level moves on with nothing paid, and the next board plays.
         board.ClearSounds();
-        s.unplayablePanel->find("nextLevelButton")->button()->press();
+        board.Tap(*s.unplayablePanel->find("nextLevelButton"));
         EXPECT_EQ(board.Played("place"), 1);
         EXPECT_EQ(board.player.currentArcadeLevel(), 2);
         EXPECT_EQ(board.player.gold(), gold);
@@ -144,7 +144,7 @@ TEST(GameplayUnplayable, NextLevelInRandomModeDrawsAnotherLevelForFree) {
     board.Frames(1);
     ASSERT_TRUE(board.screen->unplayable());
     board.fake().device.randoms = {0.9f};  // draws level 2 of the two reached
-    board.screen->unplayablePanel->find("nextLevelButton")->button()->press();
+    board.Tap(*board.screen->unplayablePanel->find("nextLevelButton"));
     EXPECT_EQ(board.player.currentArcadeLevel(), 3);
     EXPECT_EQ(board.player.gold(), gold);
     EXPECT_EQ(board.screen->currentLevel, board.player.currentRandomLevel());

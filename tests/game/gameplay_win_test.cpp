@@ -56,6 +56,7 @@ TEST(GameplayWin, ContinueBeforeTheButtonHasGrownDoesNothing) {
     board.Spell("CAB");
     board.Seconds(2.5f);
     board.screen->OnSpaceKeyPressed();
+    // Pressed directly: the handler's own gate is what is checked, not whether a tap lands.
     board.screen->continueButton->button()->press();
     EXPECT_EQ(board.screen->currentLevel, 1);
     board.Seconds(0.5f);
@@ -168,14 +169,14 @@ TEST(GameplayWin, ConnectionLostOffersARetryThatGoesOnWithThePanel) {
     EXPECT_EQ(s.currentLevel, 1);
 
     // A retry that fails again comes back to the same offer.
-    s.retrySyncButton->button()->press();
+    board.Tap(*s.retrySyncButton);
     EXPECT_FALSE(s.retrySyncButton->activeSelf());
     board.fake().http.fail(board.fake().http.lastId());
     board.Seconds(2.5f);
     EXPECT_TRUE(s.retrySyncButton->activeSelf());
 
     // One that succeeds shows the panel and Continue at once.
-    s.retrySyncButton->button()->press();
+    board.Tap(*s.retrySyncButton);
     const std::string reply = std::string(R"({"mt":")") + std::string(server::kLoginSyncReply) +
                               R"(","id":7,"g":804,"cal":2,"casl":0,"cabc":0,"carc":0,"crl":1,"crsl":0,)"
                               R"("crbc":0,"crrc":0,"rm":1,"score":1,"fbUid":"","s":"x"})";
@@ -185,7 +186,7 @@ TEST(GameplayWin, ConnectionLostOffersARetryThatGoesOnWithThePanel) {
     EXPECT_TRUE(s.clearedText->activeSelf());
     EXPECT_FLOAT_EQ(s.continueButton->localScale().x, 1.0f);
     EXPECT_TRUE(GlobalState::allowUserInput);
-    s.continueButton->button()->press();
+    board.Tap(*s.continueButton);
     EXPECT_EQ(s.currentLevel, 2);
 }
 

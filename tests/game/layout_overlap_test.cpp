@@ -127,6 +127,16 @@ const State kStates[] = {
          h.Type("cowboy");
          h.Seconds(4.0f);
      }},
+    {"daily", [](DirectorHost& h) {
+         h.director().GoToGamePlayScene(kDailyMode);
+         h.Seconds(1.0f);
+     }},
+    {"daily won panel", [](DirectorHost& h) {
+         h.director().GoToGamePlayScene(kDailyMode);  // the fake device's date: Daily #1, MAIL BAG
+         h.Seconds(1.0f);
+         h.Type("mailbag");
+         h.Seconds(4.0f);
+     }},
     {"ranking", [](DirectorHost& h) {
          h.director().GoToRankingScene();
          h.Seconds(1.0f);
@@ -159,7 +169,7 @@ const State kStates[] = {
          host::Node* dialog = h.director().CurrentDialogNode();
          dialog->findPath("importCodeInput")->textInput()->setText(h.director().CurrentDialogNode()
                                                                        ->findPath("exportCodeText")->text()->text());
-         dialog->findPath("importButton")->button()->press();
+         h.Tap(*dialog->findPath("importButton"));
          EXPECT_TRUE(dialog->findPath("confirmPanel")->activeSelf());
      }},
     {"confirm reset dialog", [](DirectorHost& h) {
@@ -192,6 +202,39 @@ TEST(LayoutOverlap, NoButtonCoversAnotherButtonOrAPictureOnAnyScreenInAnyShape) 
             EXPECT_TRUE(found.empty()) << state.name << " in " << shape.width << "x" << shape.height << ":" << found;
         }
     }
+}
+
+bool InsideWindow(const host::Rect& r, const host::Rect& window) { return Inside(r, window); }
+
+// The desktop window and the page can be resized or turned at any time: whatever shape the
+// game started in, the screen after a resize lays out as the shape at hand, with nothing
+// over anything else and the board's buttons inside the window.
+TEST(LayoutOverlap, AResizedDesktopWindowLaysOutInTheShapeAtHand) {
+    const Shape shapes[] = {{1080, 1920}, {1920, 1080}, {800, 600}, {540, 960}};
+    const State states[] = {kStates[0], kStates[2]};  // the main menu, a level with letters
+    for (const Shape& from : shapes)
+        for (const Shape& to : shapes) {
+            if (from.width == to.width && from.height == to.height) continue;
+            for (const State& state : states) {
+                DirectorHost h(from.width, from.height,
+                               [](fakes::FakeHost& f) { f.device.platformKind = host::Platform::Desktop; });
+                h.Frames(2);
+                state.reach(h);
+                h.fake.device.width = to.width;
+                h.fake.device.height = to.height;
+                h.Frames(3);
+                EXPECT_EQ(GlobalState::IsVertical, to.width < to.height);
+                const std::vector<Box> boxes = Reachable(h);
+                const std::string where = std::string(state.name) + " from " + std::to_string(from.width) + "x" +
+                                          std::to_string(from.height) + " to " + std::to_string(to.width) + "x" +
+                                          std::to_string(to.height);
+                EXPECT_TRUE(Overlaps(boxes).empty()) << where << ":" << Overlaps(boxes);
+                const host::Rect window{0, 0, float(to.width), float(to.height)};
+                if (state.name == kStates[0].name) continue;  // the menu may park a button off-window
+                for (const Box& b : boxes)
+                    EXPECT_TRUE(InsideWindow(b.rect, window)) << where << ": " << b.path << " leaves the window";
+            }
+        }
 }
 
 }  // namespace

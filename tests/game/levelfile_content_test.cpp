@@ -117,7 +117,7 @@ TEST_F(ShippedLevels, PictureWordsRepeatRarelyAndNeverClose) {
             last[word] = level;
         }
     for (const auto& [word, count] : uses) EXPECT_LE(count, 8) << word;
-    EXPECT_GE(uses.size(), 330u);
+    EXPECT_GE(uses.size(), 350u);
 }
 
 // The hint line speaks of these three levels by number.

@@ -53,14 +53,14 @@ TEST_F(MenuFlow, LoadingEndsInTheMenuWithTheBalanceShown) {
 
 TEST_F(MenuFlow, PlayThenBackReturnsToAFreshMenu) {
     for (int i = 0; i < 5; ++i) menu->OnGameLogoPressed();
-    menu->playButton->button()->press();
+    scene_driver::Tap(engine, fake, *menu->playButton);
     Frames(2);
     EXPECT_FALSE(menu->node().activeInHierarchy());
     EXPECT_EQ(bar->uistate, 2);
     EXPECT_TRUE(bar->backButton->activeSelf());
     EXPECT_EQ(bar->gameNameText->find("label")->text()->text(), "Level 1");
 
-    bar->backButton->button()->press();
+    scene_driver::Tap(engine, fake, *bar->backButton);
     Frames(2);
     EXPECT_TRUE(menu->node().activeInHierarchy());
     EXPECT_EQ(bar->uistate, 1);

@@ -211,7 +211,7 @@ TEST_F(MenuTest, ButtonsAskTheDirectorAndReport) {
         Open(1242, 2208, 31);
         menu->UpdateSize();
         host->fake.analytics.events.clear();
-        menu->node().find(c.button)->button()->press();  // as the template binds it
+        host->Tap(*menu->node().find(c.button));  // as the template binds it
         EXPECT_EQ(host->calls, c.calls);
         if (!c.event) {
             EXPECT_TRUE(host->fake.analytics.events.empty());
@@ -228,7 +228,7 @@ TEST_F(MenuTest, RateOpensTheStorePageEveryTimeAndStoresRated) {
     Open(kPortraitW, kPortraitH, 1);
     host->fake.device.appId = "com.mirabu.game";
     for (int press = 0; press < 2; ++press) {
-        menu->rankingButton->button()->press();
+        host->Tap(*menu->rankingButton);
         EXPECT_EQ(host->player.rateMode(), 2);
         EXPECT_EQ(host->fake.prefs.getInt("rateMode", -1), 2);  // stored, not only set
     }
@@ -239,6 +239,49 @@ TEST_F(MenuTest, RateOpensTheStorePageEveryTimeAndStoresRated) {
     EXPECT_EQ(host->fake.analytics.events[0].name, "rateButtonPressed");
     // The press lays the screen out again: the rate button keeps its slot.
     EXPECT_FLOAT_EQ(menu->rankingButton->localPosition().y, -520 * GlobalState::HeightRatio);
+}
+
+}  // namespace
+}  // namespace mirabu::menus_test
+
+namespace mirabu::menus_test {
+namespace {
+
+// With the edition's daily pool the daily button sits under Play standing (the column
+// moves down to make room) and beside it lying; without a pool it is hidden and the menu
+// is laid out as before.
+TEST(MenuDaily, TheDailyButtonUnderOrBesidePlayAndHiddenWithoutAPool) {
+    struct Case {
+        int width, height;
+        bool pool;
+        bool shown;
+        host::Vec3 play, daily;  // reference pixels, scaled below
+        float invite;            // the first slot of the column standing, the row's y lying
+    };
+    const Case cases[] = {
+        {1080, 2340, true, true, {0, -130, 1}, {0, -300, 1}, -470},
+        {1080, 2340, false, false, {0, -130, 1}, {0, 0, 0}, -360},
+        {1920, 1080, true, true, {-300, -190, 1}, {300, -190, 1}, -440},
+        {1920, 1080, false, false, {0, -190, 1}, {0, 0, 0}, -440},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + (c.pool ? " pool" : " none"));
+        MenuHost host(c.width, c.height, c.pool);
+        MainMenuScene& menu = host.Create<MainMenuScene>("MainMenuScene");
+        menu.UpdateSize();
+        const float wr = GlobalState::WidthRatio, hr = GlobalState::HeightRatio;
+        EXPECT_EQ(menu.dailyButton->activeSelf(), c.shown);
+        EXPECT_EQ(menu.playButton->localPosition(), (host::Vec3{c.play.x * wr, c.play.y * hr, 1}));
+        if (c.shown) {
+            EXPECT_EQ(menu.dailyButton->localPosition(), (host::Vec3{c.daily.x * wr, c.daily.y * hr, 1}));
+            EXPECT_EQ(menu.dailyButton->children().back()->text()->text(), "Daily puzzle");
+        }
+        EXPECT_EQ(menu.inviteButton->localPosition().y, c.invite * hr);
+        if (c.shown) {
+            host.Tap(*menu.dailyButton);
+            EXPECT_EQ(host.calls.back(), "game 3");
+        }
+    }
 }
 
 }  // namespace

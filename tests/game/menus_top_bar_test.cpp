@@ -136,9 +136,10 @@ TEST_F(TopBarTest, TitleTogglesBetweenLevelAndGameNameForTheRun) {
 
 TEST_F(TopBarTest, ButtonsGoToSettingsAndBack) {
     bar->GoToGamePlayState();
-    bar->backButton->button()->press();
+    bar->UpdateSize();  // the director's layout pass after a switch: the button shows
+    host->Tap(*bar->backButton);
     bar->GoToMainMenuState();
-    bar->menuButton->button()->press();
+    host->Tap(*bar->menuButton);
     EXPECT_EQ(host->calls, (std::vector<std::string>{"sfx pull-back", "menu animated", "sfx place", "settings"}));
 }
 

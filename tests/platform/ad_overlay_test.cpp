@@ -46,6 +46,16 @@ protected:
         engine.frame(dt, {});
     }
     host::Node* Overlay() { return engine.scene().root().find("AdOverlay"); }
+    // A finger down and up on the node's centre, through the engine's hit-testing: the
+    // window is the reference size, its origin at the top left.
+    void Tap(const host::Node& n) {
+        const host::Rect r = n.worldRect();
+        const float x = 1242.0f * 0.5f + r.cx, y = 2208.0f * 0.5f - r.cy;
+        const engine::PointerEvent down{engine::PointerEvent::Type::Down, x, y, 0};
+        const engine::PointerEvent up{engine::PointerEvent::Type::Up, x, y, 0};
+        engine.frame(1.0f / 60.0f, std::span(&down, 1));
+        engine.frame(1.0f / 60.0f, std::span(&up, 1));
+    }
 
     testing::TempDir dir;
     FilePrefs prefs;
@@ -107,7 +117,7 @@ TEST_F(AdOverlayTest, RewardedVideoCoversTheWindowCountsDownAndCanBeClosed) {
     host::Node* skip = Overlay()->find("skipButton");
     ASSERT_NE(skip, nullptr);
     ASSERT_NE(skip->button(), nullptr);
-    skip->button()->press();
+    Tap(*skip);
     Frame();
     EXPECT_EQ(results, std::vector<host::ShowResult>{host::ShowResult::Skipped});
     Frame();

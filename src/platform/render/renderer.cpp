@@ -15,12 +15,13 @@
 #include "platform/render/draw_list.h"
 #include "platform/render/raster_cache.h"
 #include "platform/render/render_look.h"
+#include "platform/render/sdl_executor.h"
 #include "platform/render/shape_raster.h"
 #include "platform/render/text_raster.h"
 
 // The renderer walks the tree into a draw list (draw_list.h) of rasters that the raster
 // cache (raster_cache.h) keeps, made from the content's files (content_files.h), shapes
-// (shape_raster.h) and texts (text_raster.h), then runs the list on SDL here.
+// (shape_raster.h) and texts (text_raster.h); the executor (sdl_executor.h) runs the list.
 
 namespace mirabu::render {
 namespace {
@@ -54,12 +55,8 @@ struct Renderer::Impl {
     RasterCache rasters;
     TextRasteriser texts;
     int frameW = 0, frameH = 0;
-    bool partial = false;        // redraw only what changed (the target keeps its pixels)
-    bool skipUnchanged = false;  // draw nothing when the list equals the last one
-    bool invalid = true;         // the next frame is drawn whole
+    SdlExecutor executor;
     std::vector<Op> ops;         // this frame's draw list
-    std::vector<Op> previous;    // the last executed frame's
-    int previousW = 0, previousH = 0;
     bool clipping = false;       // ops made now are limited to clipRect (a text input)
     SDL_Rect clipRect{};
 
@@ -70,7 +67,7 @@ struct Renderer::Impl {
 
     Impl(SDL_Renderer* r, host::Resources& res)
         : sdl(r), resources(res), software(IsSoftware(r)), gameLook(LoadRenderLook(res.contentRoot())), files(res, stats),
-          rasters(r, software, stats), texts(files, gameLook) {}
+          rasters(r, software, stats), texts(files, gameLook), executor(r) {}
 
     // ---- drawing ---------------------------------------------------------------------
 
@@ -157,115 +154,7 @@ struct Renderer::Impl {
         ops.push_back(op);
     }
 
-    bool coversWindow(const Op& op) const {
-        return !op.blend && !op.hasClip && op.kind != Op::Kind::CopyRotated && op.dst.x <= 0 && op.dst.y <= 0 &&
-               op.dst.x + op.dst.w >= frameW && op.dst.y + op.dst.h >= frameH;
-    }
 
-    void run(const Op& op, const SDL_Rect* limit) {
-        SDL_Rect clip;
-        bool clipped = false;
-        if (op.hasClip && limit) {
-            if (!SDL_IntersectRect(&op.clip, limit, &clip)) return;
-            clipped = true;
-        } else if (op.hasClip || limit) {
-            clip = op.hasClip ? op.clip : *limit;
-            clipped = true;
-        }
-        SDL_RenderSetClipRect(sdl, clipped ? &clip : nullptr);
-        switch (op.kind) {
-            case Op::Kind::Clear:
-            case Op::Kind::Fill: {
-                SDL_SetRenderDrawBlendMode(sdl, op.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-                SDL_SetRenderDrawColor(sdl, op.r, op.g, op.b, op.a);
-                SDL_RenderFillRectF(sdl, &op.dst);
-                break;
-            }
-            case Op::Kind::Copy:
-            case Op::Kind::CopyRotated:
-                SDL_SetTextureColorMod(op.texture, op.r, op.g, op.b);
-                SDL_SetTextureAlphaMod(op.texture, op.a);
-                SDL_SetTextureBlendMode(op.texture, op.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-                if (op.kind == Op::Kind::CopyRotated)
-                    SDL_RenderCopyExF(sdl, op.texture, nullptr, &op.dst, op.angle, nullptr, SDL_FLIP_NONE);
-                else if (op.hasSrc) {
-                    const SDL_Rect dst{int(op.dst.x), int(op.dst.y), int(op.dst.w), int(op.dst.h)};
-                    SDL_RenderCopy(sdl, op.texture, &op.src, &dst);
-                } else
-                    SDL_RenderCopyF(sdl, op.texture, nullptr, &op.dst);
-                break;
-        }
-        ++stats.drawCalls;
-    }
-
-    bool sameList() const {
-        if (ops.size() != previous.size()) return false;
-        for (std::size_t i = 0; i < ops.size(); ++i)
-            if (!ops[i].sameAs(previous[i])) return false;
-        return true;
-    }
-
-    // Runs the frame's list: everything, or with partial redraw only the region where this
-    // list differs from the last one (nothing at all when they are the same).
-    void execute() {
-        // The clear is skipped when the first draw covers the window opaquely (the backdrop).
-        const std::size_t first = ops.size() > 1 && coversWindow(ops[1]) ? 1 : 0;
-        const bool comparable = !invalid && !previous.empty() && frameW == previousW && frameH == previousH;
-        invalid = false;
-        bool full = !partial || !comparable;
-        std::vector<SDL_Rect> dirty;
-        stats.unchanged = false;
-        if (!partial && skipUnchanged && comparable && sameList()) {
-            stats.unchanged = true;
-            std::swap(previous, ops);
-            ops.clear();
-            return;
-        }
-        if (!full) {
-            // Ops present in both lists, in the same order, draw the same pixels; the others
-            // (new, gone or changed) mark their rectangles dirty.
-            std::unordered_multimap<std::size_t, std::size_t> old;
-            old.reserve(previous.size());
-            for (std::size_t i = 0; i < previous.size(); ++i) old.emplace(previous[i].hash(), i);
-            std::vector<bool> matchedOld(previous.size(), false);
-            long lastMatched = -1;
-            for (const Op& op : ops) {
-                bool found = false;
-                auto range = old.equal_range(op.hash());
-                for (auto it = range.first; it != range.second; ++it) {
-                    if (!matchedOld[it->second] && previous[it->second].sameAs(op)) {
-                        matchedOld[it->second] = true;
-                        if (long(it->second) < lastMatched) full = true;  // reordered
-                        lastMatched = long(it->second);
-                        found = true;
-                        break;
-                    }
-                }
-                if (!found) addDirty(dirty, op.bounds());
-            }
-            for (std::size_t i = 0; i < previous.size(); ++i)
-                if (!matchedOld[i]) addDirty(dirty, previous[i].bounds());
-        }
-        if (full) {
-            for (std::size_t i = first; i < ops.size(); ++i) run(ops[i], nullptr);
-        } else {
-            stats.unchanged = dirty.empty();
-            const SDL_Rect screen{0, 0, frameW, frameH};
-            for (const SDL_Rect& d : dirty) {
-                SDL_Rect cut;
-                if (!SDL_IntersectRect(&d, &screen, &cut)) continue;
-                for (std::size_t i = 0; i < ops.size(); ++i) {
-                    const SDL_Rect b = ops[i].bounds();
-                    if (i == 0 || SDL_HasIntersection(&b, &cut)) run(ops[i], &cut);
-                }
-            }
-        }
-        SDL_RenderSetClipRect(sdl, nullptr);
-        previousW = frameW;
-        previousH = frameH;
-        std::swap(previous, ops);
-        ops.clear();
-    }
 
 
     void drawImage(const host::Node& node, const host::Image& img, Memo& memo, const Tint& tint,
@@ -576,7 +465,7 @@ struct Renderer::Impl {
         clear.dst = SDL_FRect{0, 0, float(width), float(height)};
         ops.push_back(clear);
         drawNode(root, View{1.0f, width * 0.5f, height * 0.5f}, Tint{});
-        execute();
+        executor.execute(ops, frameW, frameH, stats);
         rasters.evict();
     }
 };
@@ -588,10 +477,10 @@ Renderer::~Renderer() = default;
 void Renderer::draw(const host::Node& root, int width, int height) { impl_->draw(root, width, height); }
 const RenderStats& Renderer::stats() const { return impl_->stats; }
 void Renderer::setPartialRedraw(bool on) {
-    impl_->partial = on;
-    impl_->invalid = true;
+    impl_->executor.partial = on;
+    impl_->executor.invalid = true;
 }
-void Renderer::setSkipUnchanged(bool on) { impl_->skipUnchanged = on; }
-void Renderer::invalidate() { impl_->invalid = true; }
+void Renderer::setSkipUnchanged(bool on) { impl_->executor.skipUnchanged = on; }
+void Renderer::invalidate() { impl_->executor.invalid = true; }
 
 }  // namespace mirabu::render

@@ -4,6 +4,9 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <time.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -349,7 +352,21 @@ void SayAlreadyRunning(const std::string& contentRoot, const std::string& dataDi
     if (ttf) TTF_Quit();
 }
 
+// The window makes and frees pictures of a few hundred kilobytes at every level. With
+// glibc's defaults the heap keeps what they freed (its threshold for giving large blocks
+// their own pages rises with each one freed, and its top is trimmed only past 128 KiB of
+// slack plus padding), so resident memory creeps up level after level. Fixed thresholds
+// give every large block its own pages, back to the system when freed.
+void KeepTheHeapReturningMemory() {
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+    mallopt(M_TOP_PAD, 0);
+#endif
+}
+
 int RunDesktop(const HostOptions& options) {
+    KeepTheHeapReturningMemory();
     const std::string dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
     EnsureDir(dataDir);
     // One game per data folder, or two would save over each other's progress. Taken before

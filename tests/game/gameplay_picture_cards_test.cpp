@@ -16,9 +16,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kLevel = 520;  // beyond the built-in pictures
-const std::string kPicture1 = "Pictures/mrb-lvl-520-1.svg";
-const std::string kPicture2 = "Pictures/mrb-lvl-520-2.svg";
+constexpr int kLevel = 9000;  // far beyond the built-in pictures
+const std::string kPicture1 = "Pictures/mrb-lvl-9000-1.svg";
+const std::string kPicture2 = "Pictures/mrb-lvl-9000-2.svg";
 
 class Server final : public engine::LateContent {
 public:

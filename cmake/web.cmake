@@ -113,7 +113,13 @@ foreach(font ${font_files})
   endif()
   list(APPEND web_fonts ${out})
 endforeach()
-add_custom_target(web_fonts DEPENDS ${web_fonts})
+# The rest of what the data file packs, its JSON without the whitespace (tools/web/stage.mjs).
+set(web_data_stamp ${CMAKE_BINARY_DIR}/web-data.stamp)
+add_custom_command(OUTPUT ${web_data_stamp}
+  COMMAND ${MIRABU_NODE} ${CMAKE_SOURCE_DIR}/tools/web/stage.mjs ${web_content} ${CMAKE_BINARY_DIR}/web-data
+  COMMAND ${CMAKE_COMMAND} -E touch ${web_data_stamp}
+  DEPENDS ${content_files} ${CMAKE_SOURCE_DIR}/tools/web/stage.mjs VERBATIM)
+add_custom_target(web_fonts DEPENDS ${web_fonts} ${web_data_stamp})
 file(GLOB late_files RELATIVE ${web_content} CONFIGURE_DEPENDS
      ${web_content}/Pictures/*.svg ${web_content}/Pictures/*.png
      ${web_content}/sounds/*.wav)
@@ -126,14 +132,12 @@ target_link_options(mirabu PRIVATE ${web_link} -sFETCH=1 -sGL_SUPPORT_AUTOMATIC_
   -sEXPORTED_FUNCTIONS=_main,_mirabu_drive,_mirabu_store_synced
   --pre-js ${CMAKE_SOURCE_DIR}/src/platform/web/pre.js
   -sEXPORTED_RUNTIME_METHODS=ccall
-  "SHELL:--preload-file ${web_content}@/content"
+  "SHELL:--preload-file ${CMAKE_BINARY_DIR}/web-data@/content"
   "SHELL:--preload-file ${CMAKE_BINARY_DIR}/late-content.txt@/late-content.txt"
-  "SHELL:--preload-file ${CMAKE_BINARY_DIR}/web-fonts@/content/fonts"
-  "--exclude-file=${web_content}/Pictures/*" "--exclude-file=${web_content}/sounds/*"
-  "--exclude-file=${web_content}/fonts/*")
+  "SHELL:--preload-file ${CMAKE_BINARY_DIR}/web-fonts@/content/fonts")
 file(GLOB page_art CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/web/art/*)
 set_target_properties(mirabu PROPERTIES LINK_DEPENDS
-  "${CMAKE_SOURCE_DIR}/src/platform/web/shell.html;${CMAKE_SOURCE_DIR}/src/platform/web/pre.js;${content_files};${CMAKE_BINARY_DIR}/late-content.txt;${CMAKE_SOURCE_DIR}/src/platform/web/sw.js;${CMAKE_SOURCE_DIR}/tools/web/package.mjs;${page_art};${web_fonts}")
+  "${CMAKE_SOURCE_DIR}/src/platform/web/shell.html;${CMAKE_SOURCE_DIR}/src/platform/web/pre.js;${content_files};${CMAKE_BINARY_DIR}/late-content.txt;${CMAKE_SOURCE_DIR}/src/platform/web/sw.js;${CMAKE_SOURCE_DIR}/tools/web/package.mjs;${page_art};${web_fonts};${web_data_stamp}")
 add_custom_command(TARGET mirabu POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/content
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/content

@@ -26,6 +26,7 @@ AdsHelper::~AdsHelper() {
     admobInterstitialId = "unused";
     admobRewardedId = "unused";
     completedAdmobRewarded = false;
+    closedAdmobUnrewarded = false;
 }
 
 AdsHelper& AdsHelper::GetSingleton() {
@@ -109,6 +110,7 @@ bool AdsHelper::ShowRewardedAds(std::function<void()> rewardedAdsCallback) {
         });
         rewardBasedEventHandlersSet = true;
     }
+    rewardedSinceShow = false;
     video.show();
     return true;
 }
@@ -130,8 +132,14 @@ void AdsHelper::HandleShowResult(host::ShowResult) {
 
 void AdsHelper::HandleOnAdClosed(const void*, const std::string&) { admobInterstitialRefreshNeeded = true; }
 
-void AdsHelper::HandleRewardBasedVideoClosed(const void*, const std::string&) { admobRewardedRefreshNeeded = true; }
+void AdsHelper::HandleRewardBasedVideoClosed(const void*, const std::string&) {
+    admobRewardedRefreshNeeded = true;
+    if (!rewardedSinceShow) closedAdmobUnrewarded = true;
+}
 
-void AdsHelper::HandleRewardBasedVideoRewarded(const void*, const std::string&) { completedAdmobRewarded = true; }
+void AdsHelper::HandleRewardBasedVideoRewarded(const void*, const std::string&) {
+    completedAdmobRewarded = true;
+    rewardedSinceShow = true;
+}
 
 }  // namespace mirabu

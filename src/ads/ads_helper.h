@@ -33,6 +33,10 @@ public:
     // Set when the ad network's rewarded video earned its reward; gameplay reads and
     // clears it in its frame loop.
     static inline bool completedAdmobRewarded = false;
+    // Set when the network's video closed before it earned its reward (closed early): the
+    // director reads and clears it in its frame and tells the player nothing was paid.
+    static inline bool closedAdmobUnrewarded = false;
+    bool rewardedSinceShow = false;  // the network's video now playing has earned its reward
 
     std::function<void()> _rewardedAdsCallback;  // reward of a host-service video
     bool admobInterstitialRefreshNeeded = true;

@@ -3,7 +3,8 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
+#include <cmath>
+#include <cstdio>
 
 #include "engine/read_file.h"
 
@@ -65,10 +66,9 @@ ImageSize SvgSize(std::string_view text) {
     if (!box.empty()) {
         for (char& c : box)
             if (c == ',') c = ' ';
-        std::istringstream in(box);
         double x = 0, y = 0;
-        if (in >> x >> y >> bw >> bh) {
-            if (!(bw > 0) || !(bh > 0)) bw = bh = -1;
+        if (std::sscanf(box.c_str(), "%lf %lf %lf %lf", &x, &y, &bw, &bh) == 4) {
+            if (!(bw > 0) || !(bh > 0) || !std::isfinite(bw) || !std::isfinite(bh)) bw = bh = -1;
         } else {
             bw = bh = -1;
         }

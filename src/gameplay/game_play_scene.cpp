@@ -244,6 +244,7 @@ bool GamePlayScene::EnterGame(GameMode gameMode) {
     retrySyncButton->setActive(false);
     SetText(syncText, syncTextDefault_);
     ++boardGeneration_;
+    if (host::Node* layer = wonLetters_.get()) layer->destroy();
 
     GoToLevel(currentLevel);
 
@@ -671,6 +672,7 @@ host::Task GamePlayScene::WinSequence() {
 void GamePlayScene::PlayWonAnimationForReal() {
     foreground->image()->crossFadeAlpha(1.0f, 0.5f, false);
     endGameElement->setActive(true);
+    RiseWonLetters();
 
     std::string query;
     for (char c : fullAnswerString)
@@ -691,6 +693,7 @@ host::Task GamePlayScene::WonPanel(float delay) {
     TweenClock clock(host().time);
     PlayWonAnimationPart2(delay);
     co_await clock.Started(delay);  // the won text starts to grow
+    DropWonLetters();
     PlayStars();
     co_await clock.Ended(delay + 0.2f, 0.6f);  // Continue has grown
     DoneContinueButtonTween();
@@ -730,6 +733,69 @@ void GamePlayScene::PlayWonAnimationPart2(float delay) {
     button.delay = delay + 0.2f;
     button.ease = host::Ease::EaseOutBack;
     host().tweens.scaleTo(*continueButton, {1, 1, 1}, button);
+}
+
+void GamePlayScene::RiseWonLetters() {
+    if (host::Node* old = wonLetters_.get()) old->destroy();
+    if (answerSlots.empty()) return;
+    host::Node& layer = endGameElement->createChild("wonLetters");
+    layer.moveToIndex(clearedText->siblingIndex());  // behind the text
+    layer.setLocalPosition({clearedHome_.x, clearedHome_.y, 0});
+    wonLetters_ = layer.handle();
+    const AnswerSlot& model = *answerSlots.front();
+    const host::Vec2 tile = model.node().size();
+    const float gap = 0.12f * tile.x;
+    const float n = float(answerSlots.size());
+    // The row fits the card's text area (900 wide) and never grows past twice a slot.
+    const float scale = std::min(2.0f, 880.0f / (n * tile.x + (n - 1) * gap));
+    const float step = (tile.x + gap) * scale;
+    // Spread over the card's first 0.85 s, so something moves until the text takes over.
+    const float stagger = n > 1 ? 0.5f / (n - 1) : 0.0f;
+    for (std::size_t i = 0; i < answerSlots.size(); ++i) {
+        host::Node& letter = layer.createChild("wonLetter");
+        letter.setSize(tile);
+        host::Image& look = letter.addImage();
+        look.setRaycastTarget(false);
+        if (const host::Image* face = model.filledSlot->image()) look.setShape(face->shape());
+        host::Node& label = letter.createChild("letter");
+        label.setSize(tile);
+        host::Text& text = label.addText();
+        const host::Text& style = *model.characterText->text();
+        text.setText(answerSlots[i]->answerString());
+        text.setFontSize(style.fontSize());
+        text.setBold(true);
+        text.setColor(AnswerSlot::kNormalColor);
+        text.setOutline(style.outlineColor(), style.outlineWidth());
+        // Each rises from under the card's middle into the row, popping to size.
+        const float x = (float(i) - 0.5f * (n - 1)) * step;
+        letter.setLocalPosition({x, 0, 0});
+        const host::Vec3 target = letter.worldPosition();
+        letter.setLocalPosition({x, -260.0f, 0});
+        letter.setLocalScale({0, 0, 1});
+        host::TweenParams rise;
+        rise.duration = 0.35f;
+        rise.delay = float(i) * stagger;
+        rise.ease = host::Ease::EaseOutBack;
+        host().tweens.moveTo(letter, target, rise);
+        host().tweens.scaleTo(letter, {scale, scale, 1}, rise);
+    }
+}
+
+void GamePlayScene::DropWonLetters() {
+    host::Node* layer = wonLetters_.get();
+    if (!layer) return;
+    for (std::size_t i = 0; i < layer->childCount(); ++i) {
+        host::TweenParams shrink;
+        shrink.duration = 0.25f;
+        shrink.ease = host::Ease::EaseInBack;
+        host().tweens.scaleTo(layer->child(i), {0, 0, 1}, shrink);
+    }
+    host::TweenParams gone;
+    gone.duration = 0.3f;
+    gone.onComplete = [handle = layer->handle()] {
+        if (host::Node* n = handle.get()) n->destroy();
+    };
+    host().tweens.scaleTo(*layer, layer->localScale(), gone);
 }
 
 void GamePlayScene::ShowEarnedCoins(float delay) {

@@ -156,6 +156,11 @@ public:
     host::Task WinSequence();
     void PlayWonAnimationForReal();  // the veil is down: the won panel shows
     host::Task WonPanel(float delay);
+    // The answer's letters rising one by one into the won card while it waits for its text,
+    // behind where the text grows; they shrink away as it does.
+    void RiseWonLetters();
+    void DropWonLetters();
+    host::NodeHandle wonLetters_;  // the layer of those letters, under the won panel
     void PlayWonAnimationPart2(float delay);  // the panel's texts and Continue start to grow
     host::Task WaitForWonArcade(Player& player);
     void PlayStars();

@@ -8,6 +8,7 @@
 #include "core/global_state.h"
 #include "daily/daily_model.h"
 #include "daily/daily_pool.h"
+#include "levels/web_level.h"
 #include "host/device.h"
 #include "host/services.h"
 #include "host/tweens.h"
@@ -51,6 +52,8 @@ void MainMenuScene::onCreate() {
     inviteButton = &element("inviteButton");
     ourGamesButton = &element("ourGamesButton");
     ourGamesHome = ourGamesButton->localPosition();
+    playLevelLine = &element("levelLine");
+    if (!playLevelLine->text()) throw host::TemplateError("MainMenuScene: playButton/levelLine needs a text");
     randomButton = &element("randomButton");
     dailyButton = &element("dailyButton");
     easterEggText = &element("easterEggText");
@@ -120,6 +123,8 @@ void MainMenuScene::UpdateSize() {
     randomButton->setActive(player && player->currentArcadeLevel() >= kRandomModeFromLevel);
     UpdateDailyButton();
     const bool daily = dailyButton->activeSelf();
+    const int available = GameRun::Exists() ? WebLevel::GetSingleton().getNumberOfAvailableLevels() : 0;
+    playLevelLine->text()->setText(player ? PlayLevelLine(player->currentArcadeLevel(), available) : "");
 
     const float W = float(host().device.screenWidth());
     const float H = float(host().device.screenHeight());
@@ -168,6 +173,11 @@ void MainMenuScene::UpdateSize() {
             place(*rankingButton, 200 * wr, y);
         }
     }
+}
+
+std::string MainMenuScene::PlayLevelLine(int arcadeLevel, int availableLevels) {
+    if (availableLevels > 0 && arcadeLevel > availableLevels) return "Every level done";
+    return "Level " + std::to_string(arcadeLevel);
 }
 
 void MainMenuScene::OnPlayButtonPressed() {

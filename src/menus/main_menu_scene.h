@@ -3,6 +3,8 @@
 // text behind 23 presses on the logo.
 #pragma once
 
+#include <string>
+
 #include <cstdint>
 
 #include "core/widgets.h"
@@ -24,8 +26,11 @@ public:
     host::Node* rankingButton = nullptr;  // labelled "Rate"
     host::Node* inviteButton = nullptr;   // labelled "Page"
     host::Node* ourGamesButton = nullptr;
+    host::Node* playLevelLine = nullptr;  // under Play: the level the player is on
     host::Vec3 ourGamesHome;  // its template place, where a wide window leaves it
-    bool laidOutTall = false;  // the last layout pass was a tall one
+    bool laidOutTall = false;
+    // "Level N" for the arcade level the player is on, or that every level is done.
+    static std::string PlayLevelLine(int arcadeLevel, int availableLevels);  // the last layout pass was a tall one
     host::Node* randomButton = nullptr;
     host::Node* dailyButton = nullptr;  // today's daily puzzle; hidden without a daily pool
     host::Node* easterEggText = nullptr;

@@ -72,6 +72,15 @@ void MoveProgressDialog::OnImportButtonPressed() {
         if (DialogLinks* director = DialogLinks::Current()) director->PlaySfx("pull-back", 1.0f);
         return;
     }
+    if (ClampForCode(decoded.progress) == ClampForCode(player->Progress())) {
+        // Nothing would change: no question to answer.
+        pending_.reset();
+        confirmPanel->setActive(false);
+        importCodeInput->textInput()->setFocused(false);
+        ShowResult("This code holds the progress already on this device: nothing to change.", true);
+        if (DialogLinks* director = DialogLinks::Current()) director->PlaySfx("place", 1.0f);
+        return;
+    }
     pending_ = decoded.progress;
     SetText(confirmText, ChangeText(player->Progress(), decoded.progress));
     ShowResult("", false);

@@ -256,6 +256,10 @@ void AppDirector::UpdateSizeIfMainMenuScene() {
 // Per-frame loop and layout
 
 void AppDirector::onUpdate() {
+    if (AdsHelper::closedAdmobUnrewarded) {
+        AdsHelper::closedAdmobUnrewarded = false;
+        ShowToast("The video closed early: no reward this time");
+    }
     if (needUpdateSize) {
         UpdateSize();
         needUpdateSize = false;

@@ -136,6 +136,27 @@ TEST(AdsHelper, NetworkVideoRaisesTheFlagAttachesHandlersOnceAndReloadsAfterClos
     EXPECT_EQ(video.loads.size(), 2u);
 }
 
+// The network pays only a video watched to its end: one closed early says so in a toast,
+// one that earned its reward does not.
+TEST(AdsHelper, ANetworkVideoClosedEarlySaysItPaidNothing) {
+    for (bool rewarded : {false, true}) {
+        SCOPED_TRACE(rewarded);
+        director_test::DirectorHost h(1080, 1920, [](fakes::FakeHost& f) { f.hostAds.supported = false; });
+        h.Frames(2);
+        fakes::FakeRewardedVideo& video = h.fake.adNetwork.video;
+        video.loaded = true;
+        ASSERT_TRUE(AdsHelper::GetSingleton().ShowRewardedAds([] {}));
+        if (rewarded) video.rewarded[0](nullptr, "");
+        video.closed[0](nullptr, "");
+        h.Frames(2);
+        const bool toast = h.Find("Toast").activeSelf();
+        EXPECT_EQ(toast, !rewarded);
+        if (!rewarded) {
+            EXPECT_EQ(h.Find("Toast/toastText").text()->text(), "The video closed early: no reward this time");
+        }
+    }
+}
+
 TEST(AdsHelper, SharedVideoHandlersOutliveTheirRunSafely) {
     auto h = std::make_unique<AdsHost>();
     fakes::FakeHost* fake = &h->fake;

@@ -72,6 +72,18 @@ TEST(MoveProgressDialog, ShowsTheRecordsCodeAndRefusesABadCodeLeavingEverythingA
     EXPECT_EQ(Text(&h.Find("TopBar/coinText")), "800");
 }
 
+TEST(MoveProgressDialog, ACodeOfTheProgressAlreadyHereAsksNothingAndChangesNothing) {
+    DirectorHost h;
+    h.Frames(2);
+    MoveProgressDialog& d = OpenFromSettings(h);
+    const PlayerProgress before = h.player().Progress();
+    TypeCode(h, d, Text(d.exportCodeText));
+    h.Tap(*d.importButton);
+    EXPECT_FALSE(d.confirmPanel->activeSelf());
+    EXPECT_EQ(Text(d.importResultText), "This code holds the progress already on this device: nothing to change.");
+    EXPECT_EQ(h.player().Progress(), before);
+}
+
 TEST(MoveProgressDialog, AGoodCodeAsksFirstThenReplacesAndSavesTheRecordAndTheTopBarShowsTheNewBalance) {
     DirectorHost h;
     h.Frames(2);

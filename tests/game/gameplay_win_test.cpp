@@ -2,6 +2,10 @@
 // the way on after a failed sync.
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include <string>
+
 #include "core/game_config.h"
 #include "core/widgets.h"
 #include "game/gameplay_fixture.h"
@@ -48,6 +52,37 @@ TEST(GameplayWin, SequenceTimingsOnTheVirtualClock) {
     EXPECT_FALSE(s.CanExit()) << "the back key cannot leave the won screen";
     board.Seconds(4.0f);
     EXPECT_EQ(s.node().find("StarsYellow"), nullptr) << "the burst removes itself once it has died out";
+}
+
+// Between the card (1.0 s) and its text (2.0 s) the card is never still and empty: the
+// answer's letters rise into it, behind where the text grows, and leave as it grows.
+TEST(GameplayWin, TheCardFillsWithTheRisingAnswerUntilItsTextGrows) {
+    PlayBoard board;
+    board.EnterArcade(7);  // HOUSE
+    GamePlayScene& s = *board.screen;
+    board.Spell("HOUSE");
+    board.Seconds(1.05f);
+    host::Node* layer = s.endGameElement->find("wonLetters");
+    ASSERT_NE(layer, nullptr);
+    EXPECT_LT(layer->siblingIndex(), s.clearedText->siblingIndex()) << "behind the text";
+    std::string word;
+    for (std::size_t i = 0; i < layer->childCount(); ++i) word += layer->child(i).find("letter")->text()->text();
+    EXPECT_EQ(word, "HOUSE");
+    // Moving through the whole second: each tenth of it differs from the one before.
+    std::vector<host::Vec3> last;
+    for (int step = 0; step < 8; ++step) {
+        std::vector<host::Vec3> now;
+        for (std::size_t i = 0; i < layer->childCount(); ++i) {
+            now.push_back(layer->child(i).localPosition());
+            now.push_back(layer->child(i).localScale());
+        }
+        EXPECT_NE(now, last) << "at " << 1.05f + 0.1f * float(step) << " s";
+        last = now;
+        board.Seconds(0.1f);
+    }
+    board.Seconds(1.0f);  // 3.0 s: the text has grown, the letters are gone
+    EXPECT_EQ(s.endGameElement->find("wonLetters"), nullptr);
+    EXPECT_TRUE(GlobalState::allowUserInput);
 }
 
 TEST(GameplayWin, ContinueBeforeTheButtonHasGrownDoesNothing) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/director_fixture.h"
+#include "player/progress_code.h"
 
 namespace mirabu::director_test {
 namespace {
@@ -167,8 +168,9 @@ const State kStates[] = {
          h.director().OpenMoveProgressDialog();
          h.Seconds(1.0f);
          host::Node* dialog = h.director().CurrentDialogNode();
-         dialog->findPath("importCodeInput")->textInput()->setText(h.director().CurrentDialogNode()
-                                                                       ->findPath("exportCodeText")->text()->text());
+         PlayerProgress elsewhere = h.player().Progress();
+         elsewhere.gold += 100;  // another device's progress, so there is something to confirm
+         dialog->findPath("importCodeInput")->textInput()->setText(EncodeProgressCode(elsewhere));
          h.Tap(*dialog->findPath("importButton"));
          EXPECT_TRUE(dialog->findPath("confirmPanel")->activeSelf());
      }},

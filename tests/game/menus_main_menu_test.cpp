@@ -94,6 +94,20 @@ TEST_F(MenuTest, LandscapeRowPlacesRateEvenHiddenAndLeavesOurGames) {
     }
 }
 
+TEST_F(MenuTest, PlaySaysTheLevelThePlayerIsOnOrThatEveryLevelIsDone) {
+    Open(1080, 1920, 1);
+    const int available = WebLevel::GetSingleton().getNumberOfAvailableLevels();
+    ASSERT_GT(available, 19);
+    const std::pair<int, std::string> cases[] = {
+        {1, "Level 1"}, {19, "Level 19"}, {available, "Level " + std::to_string(available)},
+        {available + 1, "Every level done"}};
+    for (const auto& [level, line] : cases) {
+        Open(1080, 1920, level);
+        Layout();
+        EXPECT_EQ(menu->playButton->find("levelLine")->text()->text(), line) << level;
+    }
+}
+
 TEST_F(MenuTest, RandomButtonAppearsFromLevel31OnTheNextLayoutPass) {
     Open(kPortraitW, kPortraitH, 30);
     menu->UpdateSize();

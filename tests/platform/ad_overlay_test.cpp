@@ -124,6 +124,17 @@ TEST_F(AdOverlayTest, RewardedVideoCoversTheWindowCountsDownAndCanBeClosed) {
     EXPECT_EQ(Overlay(), nullptr);
 }
 
+TEST_F(AdOverlayTest, TheBarAndTheCounterAgreeUntilTheEnd) {
+    ads.show("rewardedVideo", [](host::ShowResult) {});
+    host::Node* overlay = Overlay();
+    ASSERT_NE(overlay, nullptr);
+    for (int i = 0; i < 119; ++i) Frame();  // just before the two seconds end
+    ASSERT_NE(Overlay(), nullptr);
+    EXPECT_EQ(overlay->find("countdown")->text()->text(), "1");
+    const float bar = overlay->find("progressBar")->worldRect().w;
+    EXPECT_LE(overlay->find("progressFill")->worldRect().w, bar * 0.5f + 0.5f) << "one second of two is left";
+}
+
 TEST_F(AdOverlayTest, InterstitialPlaysItsTimeWithoutASkipButtonThenGoes) {
     auto ad = ads.createInterstitial("unit-i");
     int closed = 0;

@@ -29,7 +29,7 @@ def wordmark(cx, baseline, height):
     scale = height / font["OS/2"].sCapHeight
     names = [cmap[ord(c)] for c in name if ord(c) in cmap]
     width = sum(glyphs[g].width for g in names) * scale
-    pen = SVGPathPen(glyphs, ntos=lambda v: f"{v:.1f}".rstrip("0").rstrip("."))
+    pen = SVGPathPen(glyphs, ntos=lambda v: f"{v:.0f}")
     x = cx - width / 2
     for g in names:
         glyphs[g].draw(TransformPen(pen, (scale, 0, 0, -scale, x, baseline)))

@@ -6,6 +6,7 @@
 //   node tools/web/package.mjs BUILD CONTENT WEBSRC      (run by the build after linking)
 //   node tools/web/package.mjs --bare BUILD CONTENT WEBSRC NAME   (the yardstick page NAME.html:
 //       the same shell, its code beside it, no service worker)
+import {execFileSync} from 'node:child_process';
 import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -85,6 +86,11 @@ fs.rmSync(versions, {recursive: true, force: true});
 const base = `v/${version}/`;
 fs.mkdirSync(path.join(build, base), {recursive: true});
 for (const f of code) fs.renameSync(path.join(build, f), path.join(build, base, f));
+// The linker's optimizer stops after one round; more rounds until nothing changes take a
+// few more kilobytes off what a phone downloads first.
+execFileSync('wasm-opt', ['-Oz', '--converge', '--enable-exception-handling', '--enable-bulk-memory', '--enable-sign-ext',
+                          '--enable-mutable-globals', '--enable-nontrapping-float-to-int',
+                          path.join(build, base, 'index.wasm'), '-o', path.join(build, base, 'index.wasm')]);
 
 const art = ['icon.svg', 'icon-192.png', 'icon-512.png', 'icon-maskable-512.png', 'apple-touch-icon.png', 'favicon-32.png'];
 for (const f of art) fs.copyFileSync(path.join(websrc, 'art', f), path.join(build, f));

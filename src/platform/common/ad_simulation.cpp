@@ -448,7 +448,10 @@ void AdSimulation::Core::update(float dt) {
         if (host::Node* bar = overlay->find("progressBar"))
             if (host::Node* fill = bar->find("progressFill")) {
                 const float total = std::max(settings.seconds, 1e-3f);
-                const float done = std::clamp(1.0f - current->remaining / total, 0.0f, 1.0f);
+                // Whole seconds, as the counter counts them: the bar is full only when the
+                // counter has nothing left to show, never while it still says "1".
+                const float left = std::ceil(current->remaining);
+                const float done = std::clamp(1.0f - left / std::max(std::ceil(total), 1.0f), 0.0f, 1.0f);
                 const float barW = bar->size().x;
                 fill->setSize({barW * done, fill->size().y});
                 fill->setLocalPosition({-barW * 0.5f + barW * done * 0.5f, 0, 0});

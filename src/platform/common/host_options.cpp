@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <unistd.h>
 #include <stdexcept>
 #include <limits>
 #include <string_view>
@@ -185,7 +185,7 @@ std::string MakeLevelsOverlay(const std::string& contentRoot, const std::string&
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::path levels = fs::absolute(levelsFile, ec);
-    if (ec || !fs::is_regular_file(levels, ec) || !std::ifstream(levels))
+    if (ec || !fs::is_regular_file(levels, ec) || access(levels.c_str(), R_OK) != 0)
         throw std::runtime_error("cannot read the level file " + levelsFile);
     const fs::path real = fs::absolute(contentRoot, ec);
     const fs::path overlay = MakeTempDir("mirabu-content-", lock);

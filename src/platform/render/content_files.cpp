@@ -2,7 +2,7 @@
 
 #include <SDL_image.h>
 
-#include <fstream>
+#include <filesystem>
 #include <optional>
 
 #include "engine/read_file.h"
@@ -13,7 +13,8 @@ const std::string& ContentFiles::resolvePath(const std::string& path) {
     auto it = resolved_.find(path);
     if (it != resolved_.end()) return it->second;
     std::string found = path;
-    if (!path.empty() && path.front() != '/' && !std::ifstream(path, std::ios::binary))
+    std::error_code ec;
+    if (!path.empty() && path.front() != '/' && !std::filesystem::is_regular_file(path, ec))
         found = resources_.contentRoot() + "/" + path;
     return resolved_.emplace(path, std::move(found)).first->second;
 }

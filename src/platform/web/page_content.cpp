@@ -4,9 +4,9 @@
 #include <emscripten/fetch.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 
 #include "host/log.h"
@@ -45,9 +45,10 @@ struct PageContent::Transfer {
             const std::filesystem::path file = std::filesystem::path(c.root_) / done->path;
             std::error_code ec;
             std::filesystem::create_directories(file.parent_path(), ec);
-            std::ofstream out(file, std::ios::binary);
-            out.write(f->data, std::streamsize(f->numBytes));
-            ok = bool(out);
+            // stdio, not streams: the page carries no stream library for this alone.
+            std::FILE* out = std::fopen(file.c_str(), "wb");
+            ok = out && std::fwrite(f->data, 1, std::size_t(f->numBytes), out) == std::size_t(f->numBytes);
+            if (out && std::fclose(out) != 0) ok = false;
         }
         if (ok) {
             c.arrived_.insert(done->path);
@@ -68,9 +69,18 @@ PageContent::PageContent(std::string contentRoot, std::string baseUrl, const std
 const std::unordered_set<std::string>& PageContent::knownPaths() {
     if (!known_) {
         known_.emplace();
-        std::ifstream in(listFile_);
-        for (std::string line; std::getline(in, line);)
-            if (!line.empty() && engine::SafeResourceName(line)) known_->insert(line);
+        std::FILE* in = std::fopen(listFile_.c_str(), "rb");
+        std::string line;
+        for (int c = in ? std::fgetc(in) : EOF;; c = std::fgetc(in)) {
+            if (c == '\n' || c == EOF) {
+                if (!line.empty() && engine::SafeResourceName(line)) known_->insert(line);
+                line.clear();
+                if (c == EOF) break;
+            } else {
+                line += char(c);
+            }
+        }
+        if (in) std::fclose(in);
     }
     return *known_;
 }

@@ -2,7 +2,7 @@
 // and hands the frame loop to the browser. main() returns at once; the page lives on.
 #include <emscripten.h>
 
-#include <iostream>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     // The page passes its address's query as options (?seed=5&platform=android).
     ParsedOptions parsed = ParseHostOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.options) {
-        std::cerr << "mirabu: " << parsed.error << "\n";
+        std::fprintf(stderr, "mirabu: %s\n", parsed.error.c_str());
         parsed = ParseHostOptions({});
     }
     HostOptions options = std::move(*parsed.options);
@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     try {
         host = std::make_unique<WebHost>(std::move(options));
     } catch (const std::exception& e) {
-        std::cerr << "mirabu: " << e.what() << "\n";
+        std::fprintf(stderr, "mirabu: %s\n", e.what());
         return 1;
     }
     host->storeLoaded(mirabu_js_store_read() != 0);

@@ -48,6 +48,8 @@ constexpr float kSlotWidth = 106.0f;
 constexpr float kSlotHeight = 132.0f;
 // A wrong answer's shake swings this share of the row's width to either side.
 constexpr float kShakeShare = 0.04f;
+// The hint line's font in a wide window, as a share of the template's.
+constexpr float kLyingHintLineFontShare = 1.3f;
 // Letter tray: rows of seven, 170 apart, rows 180 apart.
 constexpr int kButtonsPerRow = 7;
 constexpr float kButtonPitchX = 170.0f;
@@ -155,6 +157,7 @@ void GamePlayScene::onCreate() {
     earnedHome_ = earnedText->localPosition();
     clearedHome_ = clearedText->localPosition();
     pictureLayerHome_ = pictureLayer->siblingIndex();
+    if (host::Text* t = misspellingText->text()) hintLineFontSize_ = t->fontSize();
     border1Home_ = pictureBorder1->siblingIndex();
     border2Home_ = pictureBorder2->siblingIndex();
     if (shareButton->image()) shareColor_ = shareButton->image()->color();
@@ -1349,6 +1352,10 @@ void GamePlayScene::UpdateSize() {
     place(shareButton, layout.shareButton);
     place(askFriendsButton, layout.askFriendsButton);
     place(misspellingText, layout.misspellingText);
+    // Lying, the hint line is drawn at 0.65 of the standing scale in the top row, where its
+    // box still has room across: a larger font keeps it readable there.
+    if (host::Text* t = misspellingText->text())
+        t->setFontSize(GlobalState::IsVertical ? hintLineFontSize_ : kLyingHintLineFontShare * hintLineFontSize_);
     place(pictureBorder1, layout.pictureBorder1);
     place(pictureBorder2, layout.pictureBorder2);
     place(plusSymbol, layout.plusSymbol);

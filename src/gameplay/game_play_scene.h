@@ -277,6 +277,7 @@ private:
     // Template child places of the picture layer among the screen's children and of the
     // two frames in it, where a shrunk picture goes back to.
     std::size_t pictureLayerHome_ = 0, border1Home_ = 0, border2Home_ = 1;
+    float hintLineFontSize_ = 0.0f;  // the template's, for a tall window
     host::Color shareColor_{1, 1, 1, 1};  // the share-page button's own look
     int dailyStreakShown_ = 0;   // the streak after the daily's win, for the share text
     int dailyRewardShown_ = 0;   // coins the daily's win paid (0: the day was already paid)

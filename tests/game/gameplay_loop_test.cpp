@@ -135,6 +135,24 @@ TEST(GameplayLayout, LandscapeReferenceScreen) {
     EXPECT_NEAR(s.answerTray->size().x, 3024.66f, 0.01);
 }
 
+// Lying, the hint line is drawn at 0.65 of the scale: its font grows so that it reads as
+// large as at least 0.84 of the standing one, and still fits its box.
+TEST(GameplayLayout, TheLyingHintLineKeepsAReadableFont) {
+    auto shown = [](int w, int h, float& boxHeight, float& font) {
+        PlayBoard board(w, h);
+        board.EnterArcade(7);
+        const host::Node& line = *board.screen->misspellingText;
+        boxHeight = line.size().y;
+        font = line.text()->fontSize();
+        return font * line.worldScale().y;
+    };
+    float box = 0, font = 0;
+    const float standing = shown(1242, 2208, box, font);
+    const float lying = shown(2208, 1242, box, font);
+    EXPECT_GE(lying, 0.84f * standing);
+    EXPECT_LE(2 * 1.2f * font, box) << "two lines fit the box";
+}
+
 TEST(GameplayLayout, EnlargedPictureIsCentredAndDrawnOnTop) {
     PlayBoard board(2208, 1242);
     board.EnterArcade(7);

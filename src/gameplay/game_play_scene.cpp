@@ -590,8 +590,8 @@ void GamePlayScene::UpdateFirstRunHelp() {
     firstRunHelpWanted_ = show;
     firstRunHelp->setActive(show && zoomMode == 0);
     if (!show) return;
-    const bool desktop = host().device.platform() == host::Platform::Desktop;
-    SetText(firstRunHelp->find("helpText"), desktop ? "Tap the letters, or type them, to spell\nthe word the two pictures make"
+    const bool keyboard = !host().device.touchScreen();
+    SetText(firstRunHelp->find("helpText"), keyboard ? "Tap the letters, or type them, to spell\nthe word the two pictures make"
                                                     : "Tap the letters to spell\nthe word the two pictures make");
     for (host::Node* n : {firstRunHelp, firstRunHelp->find("icon"), firstRunHelp->find("helpText")}) {
         if (!n) continue;

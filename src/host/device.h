@@ -23,6 +23,9 @@ public:
     virtual int screenWidth() const = 0;   // window size in device pixels
     virtual int screenHeight() const = 0;
     virtual Platform platform() const = 0;
+    // True when the main pointer is a finger (a phone, or the page on a touch device), so
+    // texts speak of taps only: no keyboard to type on.
+    virtual bool touchScreen() const { return platform() == Platform::Android; }
     virtual std::string applicationId() const = 0;  // package name, e.g. "com.example.game"
     // Uniform in [0, 1).
     virtual float randomValue() = 0;

@@ -185,6 +185,7 @@ public:
     int screenWidth() const override { return width; }
     int screenHeight() const override { return height; }
     host::Platform platform() const override { return platformKind; }
+    bool touchScreen() const override { return touch || platformKind == host::Platform::Android; }
     std::string applicationId() const override { return appId; }
     float randomValue() override {
         if (randoms.empty()) return 0.0f;
@@ -207,6 +208,7 @@ public:
     int width = 1080;
     int height = 1920;
     host::Platform platformKind = host::Platform::Android;
+    bool touch = false;  // the page on a phone: a desktop platform with a finger for a pointer
     std::string appId = "com.mirabu.game";
     std::vector<float> randoms;
     std::int64_t nowMillis = 1'700'000'000'000;

@@ -227,13 +227,18 @@ TEST(FirstRunHelp, ANewPlayersFirstLevelSaysHowToPlayUntilTheFirstLetter) {
     struct Case {
         host::Platform platform;
         const char* text;
+        bool touch = false;
     };
     const Case cases[] = {
         {host::Platform::Android, "Tap the letters to spell\nthe word the two pictures make"},
         {host::Platform::Desktop, "Tap the letters, or type them, to spell\nthe word the two pictures make"},
+        {host::Platform::Desktop, "Tap the letters to spell\nthe word the two pictures make", true},  // the page on a phone
     };
     for (const Case& c : cases) {
-        DirectorHost h(1080, 1920, [&](fakes::FakeHost& f) { f.device.platformKind = c.platform; });
+        DirectorHost h(1080, 1920, [&](fakes::FakeHost& f) {
+            f.device.platformKind = c.platform;
+            f.device.touch = c.touch;
+        });
         h.Seconds(1.0f);
         h.director().GoToGamePlayScene(kArcadeMode);
         h.Frames(1);

@@ -124,6 +124,22 @@ TEST_F(AdOverlayTest, RewardedVideoCoversTheWindowCountsDownAndCanBeClosed) {
     EXPECT_EQ(Overlay(), nullptr);
 }
 
+TEST_F(AdOverlayTest, TheCardSpeaksOfPhonesOnlyWhereThereIsNoFinger) {
+    for (bool touch : {false, true}) {
+        DeviceSettings settings;
+        settings.touchScreen = touch;
+        DeviceServices here(settings);
+        here.setScreenSize([] { return std::pair{1242, 2208}; });
+        ads.attachScene(&engine.scene(), &here);
+        ads.show("rewardedVideo", [](host::ShowResult) {});
+        ASSERT_NE(Overlay(), nullptr);
+        EXPECT_EQ(Overlay()->find("tagline")->text()->text(),
+                  touch ? "A short ad plays here" : "On phones a short ad plays here");
+        for (int i = 0; i < 150 && Overlay(); ++i) Frame();
+        ads.attachScene(&engine.scene(), &device);
+    }
+}
+
 TEST_F(AdOverlayTest, TheBarAndTheCounterAgreeUntilTheEnd) {
     ads.show("rewardedVideo", [](host::ShowResult) {});
     host::Node* overlay = Overlay();

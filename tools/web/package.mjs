@@ -35,8 +35,9 @@ const bare = process.argv[2] === '--bare';
 const [build, content, websrc] = process.argv.slice(bare ? 3 : 2, bare ? 6 : 5).map(p => path.resolve(p));
 const config = JSON.parse(fs.readFileSync(path.join(content, 'config.json'), 'utf8'));
 const name = config.GameName || 'Mirabu';
-const theme = config.ThemeColor || '#5BC8F5';
-const background = config.BackgroundColor || '#6A8FF2';
+// The colours of the menu's sky.
+const theme = '#5BC8F5';
+const background = '#6A8FF2';
 
 const escape = s => s.replace(/[&<>"]/g, c => ({'&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;'})[c]);
 // The shell's blanks filled in; the page loads the code itself, once it knows the browser

@@ -333,7 +333,7 @@ void AdSimulation::Core::buildOverlay(Show& show) {
         .setText("Ad break");
     AddLabel(creative, "tagline", {creativeW * 0.95f, creativeH * 0.2f}, {0, -creativeH * 0.18f, 0},
              std::min(creativeH * 0.085f, creativeW * 0.05f), host::Color::Rgb(0xffffff), false)
-        .setText("On phones a short ad plays here");
+        .setText(device && device->touchScreen() ? "A short ad plays here" : "On phones a short ad plays here");
 
     // How long is left, as a bar that fills up.
     const float barW = creativeW, barH = ch * 0.035f;

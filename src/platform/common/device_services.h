@@ -31,6 +31,7 @@ struct DeviceSettings {
     std::string applicationId = "com.mirabu.wordpics";
     std::optional<std::uint32_t> seed;  // none: drawn from std::random_device
     DateZone dateZone = DateZone::System;
+    std::optional<bool> touchScreen;  // none: a touch screen on Android only
 };
 
 class DeviceServices : public host::Device {
@@ -48,6 +49,9 @@ public:
     int screenWidth() const override;
     int screenHeight() const override;
     host::Platform platform() const override { return settings_.platform; }
+    bool touchScreen() const override {
+        return settings_.touchScreen.value_or(settings_.platform == host::Platform::Android);
+    }
     std::string applicationId() const override { return settings_.applicationId; }
     float randomValue() override;
     int randomRange(int minInclusive, int maxExclusive) override;

@@ -34,6 +34,10 @@
 EM_JS(void, mirabu_js_open_url, (const char* url), {
     window.open(UTF8ToString(url), "_blank", "noopener");
 });
+// A phone or tablet: its main pointer is coarse (a finger).
+EM_JS(int, mirabu_js_coarse_pointer, (), {
+    return (typeof matchMedia === 'function' && matchMedia('(pointer: coarse)').matches) ? 1 : 0;
+});
 EM_JS(void, mirabu_js_sync_store, (), {
     FS.syncfs(false, function(err) {
         if (err) console.warn("mirabu: storing to IndexedDB failed", err);
@@ -208,6 +212,7 @@ struct WebHost::Game {
         // Events stay in the page (and reach the driver); no file grows in IndexedDB.
         s.analytics = AnalyticsSettings{true, false};
         s.ads = AdSettings::Parse(options.ads).value_or(AdSettings{});
+        s.device.touchScreen = mirabu_js_coarse_pointer() != 0;
         return s;
     }
 

@@ -1068,8 +1068,8 @@ void GamePlayScene::OnHintButtonPressed() {
     Links().PlaySfx("place", 1.0f);
     const auto& tiles = board_.tiles();
     const auto bombed = std::count_if(tiles.begin(), tiles.end(), [](const TileState& t) { return t.removed; });
-    host().log.line("answerString.Length: " + std::to_string(answerString.size()));
-    host().log.line("sumOfBombed: " + std::to_string(bombed));
+    host().log.trace("answerString.Length: " + std::to_string(answerString.size()));
+    host().log.trace("sumOfBombed: " + std::to_string(bombed));
     Links().OpenHintsDialog(RemoveLettersOffer(board_), (currentSubLevel & 1) == 0, (currentSubLevel & 2) == 0);
 }
 
@@ -1106,7 +1106,7 @@ host::Task GamePlayScene::WaitForUseBooster(Player& player, BoosterType confirme
     while (player.IsSyncing()) co_await host::WaitSeconds{1.0f};
     if (confirmedBoosterType == kBoosterReveal) revealPending_ = false;
     if (player.GotSyncError() || generation != boardGeneration_) {
-        host().log.line("end WaitForUseBooster");
+        host().log.trace("end WaitForUseBooster");
         co_return;
     }
     Links().CloseDialog();
@@ -1155,7 +1155,7 @@ host::Task GamePlayScene::WaitForUseBooster(Player& player, BoosterType confirme
                       BoardMotion::kDropSeconds, host::Ease::EaseOutBounce);
         motion_.Pop(*b.removedMark, b.removedMark->localScale());
     }
-    host().log.line("end WaitForUseBooster");
+    host().log.trace("end WaitForUseBooster");
 }
 
 void GamePlayScene::OpenRevealDialog() {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -118,6 +119,17 @@ TEST_F(ShippedLevels, PictureWordsRepeatRarelyAndNeverClose) {
         }
     for (const auto& [word, count] : uses) EXPECT_LE(count, 8) << word;
     EXPECT_GE(uses.size(), 350u);
+}
+
+// The arcade run is long enough for weeks of play, and its pictures are varied enough
+// that a player meets a new one in most levels.
+TEST_F(ShippedLevels, HoldSixHundredLevelsOnManyPictureWords) {
+    const int n = catalogue.getNumberOfAvailableLevels();
+    EXPECT_GE(n, 600);
+    std::set<std::string> words;
+    for (int level = 1; level <= n; ++level)
+        for (int w = 0; w < 2; ++w) words.insert(catalogue.getWordOfLevelAtIndex(level, w));
+    EXPECT_GE(words.size(), 385u) << "distinct picture words";
 }
 
 // The hint line speaks of these three levels by number.

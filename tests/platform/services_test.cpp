@@ -72,6 +72,28 @@ TEST(DebugLog, OneLinePerMessageToFileAndCapture) {
     EXPECT_EQ(Lines(dir.file("debug.log")), expected);
 }
 
+TEST(DebugLog, TracesCanStayOffTheConsoleButKeepTheirPlaceInTheLog) {
+    for (bool tracesToStderr : {true, false}) {
+        TempDir dir;
+        std::vector<std::string> captured;
+        LogSettings s;
+        s.tracesToStderr = tracesToStderr;
+        s.filePath = dir.file("debug.log");
+        s.capture = [&](const std::string& l) { captured.push_back(l); };
+        ::testing::internal::CaptureStderr();
+        {
+            DebugLog log(s);
+            log.line("a problem");
+            log.trace("sumOfBombed: 3");
+        }
+        const std::string console = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(console, tracesToStderr ? "a problem\nsumOfBombed: 3\n" : "a problem\n");
+        const std::vector<std::string> both{"a problem", "sumOfBombed: 3"};
+        EXPECT_EQ(captured, both);
+        EXPECT_EQ(Lines(dir.file("debug.log")), both);
+    }
+}
+
 TEST(DebugLog, TheFileGrowsAcrossRunsAndTheOldPartIsSetAsideWhenItPassesItsLimit) {
     TempDir dir;
     LogSettings s;

@@ -20,7 +20,11 @@ DebugLog::~DebugLog() {
     if (file_) std::fclose(file_);
 }
 
-void DebugLog::line(std::string_view message) {
+void DebugLog::line(std::string_view message) { write(message, settings_.toStderr); }
+
+void DebugLog::trace(std::string_view message) { write(message, settings_.toStderr && settings_.tracesToStderr); }
+
+void DebugLog::write(std::string_view message, bool toStderr) {
     std::string text;
     text.reserve(message.size());
     for (std::size_t i = 0; i < message.size(); ++i) {
@@ -32,7 +36,7 @@ void DebugLog::line(std::string_view message) {
             text += c;
         }
     }
-    if (settings_.toStderr) {
+    if (toStderr) {
         std::fwrite(text.data(), 1, text.size(), stderr);
         std::fputc('\n', stderr);
     }

@@ -25,6 +25,7 @@ struct LogSettings {
     std::uintmax_t rotateBytes = 0;
     // Called with every line (after line breaks were folded); for the headless host.
     std::function<void(const std::string&)> capture;
+    bool tracesToStderr = true;  // false: traces go to the file and the capture only
 };
 
 class DebugLog : public host::Log {
@@ -37,9 +38,11 @@ public:
     // A message with line breaks still makes one line: they are written as " | ", so that
     // a reader of the log can rely on one message per line.
     void line(std::string_view message) override;
+    void trace(std::string_view message) override;
     void setCapture(std::function<void(const std::string&)> capture) { settings_.capture = std::move(capture); }
 
 private:
+    void write(std::string_view message, bool toStderr);
     LogSettings settings_;
     std::FILE* file_ = nullptr;  // owned
 };

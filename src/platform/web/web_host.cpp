@@ -137,6 +137,7 @@ struct WebHost::Window {
 static LogSettings PageLog(Captures& captures) {
     LogSettings s;
     s.toStderr = true;
+    s.tracesToStderr = false;  // the player's console shows problems, not the game's traces
     s.capture = [&captures](const std::string& l) { captures.log.push_back(l); };
     return s;
 }

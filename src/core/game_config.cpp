@@ -34,6 +34,8 @@ void GameConfig::ResetToDefaults() {
     SocialGraphBaseUrl = "https://graph.social.mirabu.example";
     WordLookupUrl = "https://search.mirabu.example";
     SupportEmailAddress = "support@mirabu.example";
+    StandardStoreWebUrl = "https://play.google.com/store/apps/details?id=";
+    AmazonStoreWebUrl = "https://www.amazon.com/gp/mas/dl/android?p=";
     NeedOnlineLevelFile = false;
     SiblingAppIdsStandard = {"com.mirabu.wordcross", "com.mirabu.picturequiz", "com.mirabu.letterlink",
                              "com.mirabu.riddles"};
@@ -236,6 +238,8 @@ std::optional<std::string> GameConfig::LoadFromJson(std::string_view text) {
     r.Text("SocialGraphBaseUrl", SocialGraphBaseUrl, kAddressBound);
     r.Text("WordLookupUrl", WordLookupUrl, kAddressBound);
     r.Text("SupportEmailAddress", SupportEmailAddress, kMailBound);
+    r.Text("StandardStoreWebUrl", StandardStoreWebUrl, kAddressBound);
+    r.Text("AmazonStoreWebUrl", AmazonStoreWebUrl, kAddressBound);
     r.Boolean("NeedOnlineLevelFile", NeedOnlineLevelFile);
     host::JsonRef siblings = r.Take("SiblingAppIds");
     if (siblings.exists() && !siblings.isObject()) {
@@ -273,6 +277,14 @@ bool GameConfig::IsAmazonVariant(const host::Device& device) { return IsAmazonVa
 std::string GameConfig::StoreLinkFor(std::string_view appId) {
     if (IsAmazonVariant(appId)) return "amzn://apps/android?p=" + std::string(appId);
     return "market://details?id=" + std::string(appId);
+}
+
+std::string GameConfig::StoreWebPageFor(std::string_view link) {
+    for (auto [scheme, web] : {std::pair<std::string_view, const std::string*>{"market://details?id=", &StandardStoreWebUrl},
+                               std::pair<std::string_view, const std::string*>{"amzn://apps/android?p=", &AmazonStoreWebUrl}})
+        if (link.substr(0, scheme.size()) == scheme && link.size() > scheme.size())
+            return *web + std::string(link.substr(scheme.size()));
+    return std::string(link);
 }
 
 std::string GameConfig::FanPageLink() { return SocialSiteBaseUrl + "/" + FanPageId + "/"; }

@@ -46,6 +46,10 @@ public:
     static inline std::string SocialGraphBaseUrl = "https://graph.social.mirabu.example";
     static inline std::string WordLookupUrl = "https://search.mirabu.example";
     static inline std::string SupportEmailAddress = "support@mirabu.example";
+    // The stores' web pages of an app, to which its id is appended: where a platform that
+    // has no store app (the page, the desktop) sends a store link.
+    static inline std::string StandardStoreWebUrl = "https://play.google.com/store/apps/details?id=";
+    static inline std::string AmazonStoreWebUrl = "https://www.amazon.com/gp/mas/dl/android?p=";
 
     // Full addresses derived from GameServerBaseUrl; kept in step by SetGameServerBaseUrl.
     static inline std::string ShareLevelUrl = "https://game.mirabu.example/mirabu_level_og";
@@ -89,6 +93,8 @@ public:
     static bool IsAmazonVariant(const host::Device& device);
     // Store page of an app: the Amazon store's link for an id containing "amazon".
     static std::string StoreLinkFor(std::string_view appId);
+    // The store's web page for a store link of StoreLinkFor; any other link as it is.
+    static std::string StoreWebPageFor(std::string_view link);
     // SocialSiteBaseUrl + "/" + FanPageId + "/".
     static std::string FanPageLink();
     // The sibling ids of the variant the running app belongs to.

@@ -695,8 +695,10 @@ host::Task GamePlayScene::WonPanel(float delay) {
     }
     TweenClock clock(host().time);
     PlayWonAnimationPart2(delay);
-    co_await clock.Started(delay);  // the won text starts to grow
+    // The risen letters shrink away just before the text grows, so they never lie under it.
+    co_await clock.Started(std::max(0.0f, delay - kWonLettersShrink));
     DropWonLetters();
+    co_await clock.Started(delay);  // the won text starts to grow
     PlayStars();
     co_await clock.Ended(delay + 0.2f, 0.6f);  // Continue has grown
     DoneContinueButtonTween();
@@ -789,12 +791,12 @@ void GamePlayScene::DropWonLetters() {
     if (!layer) return;
     for (std::size_t i = 0; i < layer->childCount(); ++i) {
         host::TweenParams shrink;
-        shrink.duration = 0.25f;
+        shrink.duration = kWonLettersShrink;
         shrink.ease = host::Ease::EaseInBack;
         host().tweens.scaleTo(layer->child(i), {0, 0, 1}, shrink);
     }
     host::TweenParams gone;
-    gone.duration = 0.3f;
+    gone.duration = kWonLettersShrink + 0.05f;
     gone.onComplete = [handle = layer->handle()] {
         if (host::Node* n = handle.get()) n->destroy();
     };

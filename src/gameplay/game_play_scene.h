@@ -160,6 +160,7 @@ public:
     // behind where the text grows; they shrink away as it does.
     void RiseWonLetters();
     void DropWonLetters();
+    static constexpr float kWonLettersShrink = 0.25f;  // seconds the risen letters take to go
     host::NodeHandle wonLetters_;  // the layer of those letters, under the won panel
     void PlayWonAnimationPart2(float delay);  // the panel's texts and Continue start to grow
     host::Task WaitForWonArcade(Player& player);

@@ -99,6 +99,24 @@ TEST_F(ConfigTest, StoreVariantAndStoreLinks) {
     EXPECT_EQ(GameConfig::SiblingAppIdsAmazon.size(), 4u);
 }
 
+TEST_F(ConfigTest, AStoreLinkBecomesTheStoresWebPageAndAnyOtherLinkStays) {
+    struct Case {
+        const char* link;
+        const char* web;
+    };
+    for (const Case& c : {Case{"market://details?id=com.mirabu.game", "https://play.google.com/store/apps/details?id=com.mirabu.game"},
+                          Case{"amzn://apps/android?p=com.mirabu.amazon.game", "https://www.amazon.com/gp/mas/dl/android?p=com.mirabu.amazon.game"},
+                          Case{"market://details?id=", "market://details?id="},
+                          Case{"market://search?q=x", "market://search?q=x"},
+                          Case{"https://social.mirabu.example/mirabu.game/", "https://social.mirabu.example/mirabu.game/"},
+                          Case{"mailto:support@mirabu.example", "mailto:support@mirabu.example"}})
+        EXPECT_EQ(GameConfig::StoreWebPageFor(c.link), c.web) << c.link;
+    ASSERT_FALSE(GameConfig::LoadFromJson(R"({"StandardStoreWebUrl": "https://store.example/app?id=",
+                                              "AmazonStoreWebUrl": "https://amz.example/app?p="})"));
+    EXPECT_EQ(GameConfig::StoreWebPageFor("market://details?id=a.b"), "https://store.example/app?id=a.b");
+    EXPECT_EQ(GameConfig::StoreWebPageFor("amzn://apps/android?p=a.amazon.b"), "https://amz.example/app?p=a.amazon.b");
+}
+
 TEST_F(ConfigTest, AddressesFollowTheGameServerBase) {
     GameConfig::SetGameServerBaseUrl("http://127.0.0.1:8080");
     EXPECT_EQ(GameConfig::LevelFileInfoUrl, "http://127.0.0.1:8080/mrb_levels_version");

@@ -85,6 +85,22 @@ TEST(GameplayWin, TheCardFillsWithTheRisingAnswerUntilItsTextGrows) {
     EXPECT_TRUE(GlobalState::allowUserInput);
 }
 
+// The risen letters are gone by the time the text grows over where they stood: the two
+// never lie over each other.
+TEST(GameplayWin, TheRisenLettersAreGoneWhenTheTextGrows) {
+    PlayBoard board;
+    board.EnterArcade(7);  // HOUSE
+    GamePlayScene& s = *board.screen;
+    board.Spell("HOUSE");
+    board.Seconds(1.5f);
+    host::Node* layer = s.endGameElement->find("wonLetters");
+    ASSERT_NE(layer, nullptr);
+    board.Seconds(0.5f);  // 2.0 s: the text starts to grow
+    layer = s.endGameElement->find("wonLetters");
+    for (std::size_t i = 0; layer && i < layer->childCount(); ++i)
+        EXPECT_LT(layer->child(i).localScale().x, 0.05f) << "letter " << i << " still over the text";
+}
+
 TEST(GameplayWin, ContinueBeforeTheButtonHasGrownDoesNothing) {
     PlayBoard board;
     board.EnterArcade(1);

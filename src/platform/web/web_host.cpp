@@ -199,7 +199,8 @@ struct WebHost::Game {
                                      log.line("links: not opened: " + url);
                                      return false;
                                  }
-                                 mirabu_js_open_url(url.c_str());
+                                 // A page has no store app: the store's web page opens.
+                                 mirabu_js_open_url(GameConfig::StoreWebPageFor(url).c_str());
                                  return true;
                              });
               return made;

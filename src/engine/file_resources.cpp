@@ -145,8 +145,9 @@ host::TextureId FileResources::loadTexture(std::string_view name) {
     } else if (IsFile(base + ".png")) {
         info.path = base + ".png";
     } else if (lateContent_ && lateContent_->fetch(std::string(name) + ".svg")) {
-        info.path = base + ".svg";
         late = std::string(name) + ".svg";
+        const std::string elsewhere = lateContent_->fileOf(late);
+        info.path = elsewhere.empty() ? base + ".svg" : elsewhere;
     } else {
         return 0;
     }
@@ -181,6 +182,15 @@ bool FileResources::textureReady(host::TextureId id) const {
     if (!lateContent_->arrived(late)) return false;
     late.clear();
     return true;
+}
+
+bool FileResources::textureFailed(host::TextureId id) const {
+    if (id == 0 || id > textures_.size() || textureReady(id)) return false;
+    return lateContent_->failed(late_[id - 1]);
+}
+
+void FileResources::retryTexture(host::TextureId id) {
+    if (textureFailed(id)) lateContent_->retry(late_[id - 1]);
 }
 
 host::SpriteId FileResources::createSprite(host::TextureId texture) {

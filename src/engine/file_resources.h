@@ -27,6 +27,13 @@ public:
     virtual bool fetch(const std::string& path) = 0;
     // The file has arrived in the content folder.
     virtual bool arrived(const std::string& path) const = 0;
+    // The last try to bring it failed (no network, no such file on the server): it is
+    // tried again later, or at once by retry().
+    virtual bool failed(const std::string& /*path*/) const { return false; }
+    // Tries a failed file again now (the player is looking at it).
+    virtual void retry(const std::string& /*path*/) {}
+    // Where the file lies once it has arrived; "" for the content folder.
+    virtual std::string fileOf(const std::string& /*path*/) const { return ""; }
 };
 
 class FileResources final : public host::Resources {
@@ -38,6 +45,8 @@ public:
     host::TextureId loadTexture(std::string_view name) override;
     const host::TextureInfo* texture(host::TextureId id) const override;
     bool textureReady(host::TextureId id) const override;
+    bool textureFailed(host::TextureId id) const override;
+    void retryTexture(host::TextureId id) override;
     host::SpriteId createSprite(host::TextureId texture) override;
     void releaseSprite(host::SpriteId sprite) override;
     host::TextureId spriteTexture(host::SpriteId sprite) const override;

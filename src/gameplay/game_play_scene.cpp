@@ -120,6 +120,11 @@ void GamePlayScene::onCreate() {
     wordText1 = &element("wordText1");
     wordText2 = &element("wordText2");
     loadingTexture = &element("loadingTexture");
+    pictureStatus1 = &element("pictureStatus1");
+    pictureStatus2 = &element("pictureStatus2");
+    for (host::Node* status : {pictureStatus1, pictureStatus2})
+        if (!status->find("statusText") || !status->find("statusText")->text())
+            throw host::TemplateError("GamePlayScene: pictureStatus1 and pictureStatus2 need a statusText text");
     syncText = &element("syncText");
     clearedText = &element("clearedText");
     punText = &element("punText");
@@ -308,6 +313,10 @@ void GamePlayScene::GoToLevel(int inlevel) {
     else
         ShowLevelPictures(scene().resources(), *picture1->image(), *picture2->image(), *loadingTexture->image(),
                           currentLevel);
+    // A picture that could not be had before is asked for again now that its level shows.
+    RetryPicture(scene().resources(), *picture1->image());
+    RetryPicture(scene().resources(), *picture2->image());
+    UpdatePictureCards();
 
     const WebLevel& levels = Levels();
     SetText(wordText1, levels.getWordOfLevelAtIndex(currentLevel, 0));
@@ -939,6 +948,7 @@ void GamePlayScene::onUpdate() {
     }
 
     if (won && currentGameMode == kDailyMode) UpdateDailyNextText();
+    UpdatePictureCards();
 
     // 3. Skip offer on the two hard early levels.
     if (player && currentGameMode != kDailyMode && player->dbMode() == "mobile" && !won && !unplayable_ && Links().IsThereAnyAdsSupport() &&
@@ -963,6 +973,21 @@ void GamePlayScene::onUpdate() {
         if (watchingAdType == 2) WatchedAdsToSkipResult();
         else if (watchingAdType == 1) WatchedAdsForFreeCoins();
         watchingAdType = 0;
+    }
+}
+
+void GamePlayScene::UpdatePictureCards() {
+    for (auto [picture, status] : {std::pair{picture1, pictureStatus1}, std::pair{picture2, pictureStatus2}}) {
+        const PictureCard card = PictureCardOf(scene().resources(), *picture->image(), *loadingTexture->image());
+        status->setActive(card != PictureCard::Shown);
+        if (card == PictureCard::Shown) continue;
+        SetText(status->find("statusText"), PictureCardText(card));
+        // The dots fade back when nothing is coming, so the card does not look busy.
+        if (host::Image* dots = status->image()) {
+            host::Color c = dots->color();
+            c.a = card == PictureCard::Loading ? 1.0f : 0.45f;
+            dots->setColor(c);
+        }
     }
 }
 
@@ -1347,6 +1372,9 @@ void GamePlayScene::UpdateSize() {
         border->setSize({layout.pictureSide, layout.pictureSide});
         picture->setSize({layout.pictureInnerSide, layout.pictureInnerSide});
     }
+    // The status look is drawn at the template's size and scaled with the picture, text and all.
+    for (auto [picture, status] : {std::pair{picture1, pictureStatus1}, std::pair{picture2, pictureStatus2}})
+        status->setLocalScale(Uniform(picture->size().x / std::max(1.0f, status->size().x)));
     place(unplayablePanel, layout.unplayablePanel);
     endGameElement->setLocalScale(Uniform(layout.endGameElementScale));
     place(firstRunHelp, layout.firstRunHelp);

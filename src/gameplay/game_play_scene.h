@@ -65,6 +65,8 @@ public:
     host::Node* pictureBorder2 = nullptr;
     host::Node* wordText1 = nullptr;
     host::Node* wordText2 = nullptr;
+    host::Node* pictureStatus1 = nullptr;  // the card's loading or unavailable look over picture1
+    host::Node* pictureStatus2 = nullptr;
     host::Node* loadingTexture = nullptr;  // its image holds the placeholder picture
 
     std::string answerString;      // one answer slot per character
@@ -122,6 +124,8 @@ public:
     bool EnterGame(GameMode gameMode);  // false when the arcade levels have run out
     void InitiateParameters();
     void GoToLevel(int inlevel);
+    // Shows on each card whether its picture is on its way or cannot be had; every frame.
+    void UpdatePictureCards();
     void UpdateBoosterStates();
     void UpdateSubLevelState();
     void UpdateCharacterButtonPositions();

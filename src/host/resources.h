@@ -30,6 +30,10 @@ public:
     // False while the texture's file is still on its way (a host that fetches content when
     // it is first asked for): it is drawn once it has arrived.
     virtual bool textureReady(TextureId id) const { return id != 0; }
+    // True while a texture that is not ready could not be brought (its last try failed);
+    // the host tries again by itself, and at once on retryTexture().
+    virtual bool textureFailed(TextureId /*id*/) const { return false; }
+    virtual void retryTexture(TextureId /*id*/) {}
     // A sprite over the whole texture. Sprites are counted so that code which must release
     // what it no longer shows can be checked.
     virtual SpriteId createSprite(TextureId texture) = 0;

@@ -62,4 +62,26 @@ LevelPicturesResult ShowLevelPictures(host::Resources& resources, host::Image& p
     return result;
 }
 
+PictureCard PictureCardOf(const host::Resources& resources, const host::Image& picture,
+                          const host::Image& loadingTexture) {
+    const host::TextureId shown = resources.spriteTexture(picture.overrideSprite());
+    const host::TextureId placeholder = resources.spriteTexture(loadingTexture.shownSprite());
+    if (shown == 0 || shown == placeholder) return PictureCard::Unavailable;
+    if (resources.textureReady(shown)) return PictureCard::Shown;
+    return resources.textureFailed(shown) ? PictureCard::Unavailable : PictureCard::Loading;
+}
+
+const char* PictureCardText(PictureCard card) {
+    switch (card) {
+    case PictureCard::Shown: return "";
+    case PictureCard::Loading: return "Loading picture\u2026";
+    case PictureCard::Unavailable: return "Picture unavailable\nWe'll keep trying";
+    }
+    return "";
+}
+
+void RetryPicture(host::Resources& resources, const host::Image& picture) {
+    resources.retryTexture(resources.spriteTexture(picture.overrideSprite()));
+}
+
 }  // namespace mirabu

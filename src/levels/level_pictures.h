@@ -31,4 +31,17 @@ LevelPicturesResult ShowLevelPictures(host::Resources& resources, host::Image& p
                                       const host::Image& loadingTexture, std::int32_t level,
                                       std::string (*name)(std::int32_t level, int index));
 
+// What a picture card shows while its picture is not drawn: the picture is on its way
+// (a quiet loading look), or it cannot be had now (the card says so; it is tried again).
+enum class PictureCard { Shown, Loading, Unavailable };
+
+// The card of `picture` as it stands this frame. `loadingTexture` shows the placeholder: a
+// slot left with it has no picture at all.
+PictureCard PictureCardOf(const host::Resources& resources, const host::Image& picture,
+                          const host::Image& loadingTexture);
+// The text a card says in that state ("" when the picture is shown).
+const char* PictureCardText(PictureCard card);
+// Asks the host to bring the slot's picture again at once if its last try failed.
+void RetryPicture(host::Resources& resources, const host::Image& picture);
+
 }  // namespace mirabu

@@ -32,8 +32,10 @@ inline std::string ReadFixture(const std::string& name) {
 
 class PlayBoard {
 public:
-    explicit PlayBoard(int width = 1242, int height = 2208)
-        : engine_(scene_driver::BackendsOf(fake_), MIRABU_CONTENT_DIR, GameRun::Behaviours()), run_(engine_.scene()) {
+    // `late` (borrowed, may be null) brings the pictures that are not in the content folder.
+    explicit PlayBoard(int width = 1242, int height = 2208, engine::LateContent* late = nullptr)
+        : engine_(WithLateContent(scene_driver::BackendsOf(fake_), late), MIRABU_CONTENT_DIR, GameRun::Behaviours()),
+          run_(engine_.scene()) {
         fake_.device.width = width;
         fake_.device.height = height;
         GlobalState::ResetForNewRun();
@@ -117,6 +119,11 @@ public:
     host::Node& screenNode() { return *screenNode_; }
 
 private:
+    static engine::Backends WithLateContent(engine::Backends b, engine::LateContent* late) {
+        b.lateContent = late;
+        return b;
+    }
+
     fakes::FakeHost fake_;
     engine::Engine engine_;
     GameRun run_;

@@ -46,9 +46,22 @@ GameSession::GameSession(SessionSettings settings, host::Log& log, const MakeSer
     // The host's services; the store opens here.
     services_ = makeServices(*this);
     HostServices& s = *services_;
+    engine::LateContent* late = s.lateContent();
+    if (!late) {
+        // Read when a picture is first asked for: by then the edition's configuration is in.
+        // Only a downloaded level file has levels beyond the built-in pictures.
+        pictures_ = std::make_unique<ServerPictures>(
+            s.http(), settings_.dataDir,
+            [](const std::string& fileName) -> std::string {
+                if (!GameConfig::NeedOnlineLevelFile) return "";
+                return GameConfig::ContentBaseUrl + "/g" + std::to_string(GameConfig::GameId) + "/pictures/" + fileName;
+            },
+            &log_);
+        late = pictures_.get();
+    }
     engine_ = std::make_unique<engine::Engine>(
         engine::Backends{s.prefs(), s.http(), s.audio(), input_, device_, s.activity(), analytics_, ads_, ads_, log_,
-                         s.share(), s.lateContent(), s.clipboard()},
+                         s.share(), late, s.clipboard()},
         settings_.contentRoot, std::move(settings_.behaviours));
     ads_.attachScene(&engine_->scene(), &device_);
     try {
@@ -72,6 +85,7 @@ GameSession::GameSession(SessionSettings settings, host::Log& log, const MakeSer
 GameSession::~GameSession() {
     endRun();
     engine_.reset();
+    pictures_.reset();
     services_.reset();
 }
 
@@ -82,6 +96,7 @@ void GameSession::endRun() {
 
 void GameSession::frame(float dt, std::span<const engine::PointerEvent> pointers) {
     engine_->frame(dt, pointers);
+    if (pictures_) pictures_->poll(dt);
     ads_.update(dt);
 }
 

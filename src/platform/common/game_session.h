@@ -21,6 +21,7 @@
 #include "platform/common/device_services.h"
 #include "platform/common/host_options.h"
 #include "platform/common/input_state.h"
+#include "platform/common/server_pictures.h"
 #include "platform/files/analytics_log.h"
 #include "platform/files/folder_lock.h"
 
@@ -106,6 +107,8 @@ private:
     AnalyticsLog analytics_;
     AdSimulation ads_;
     std::unique_ptr<HostServices> services_;  // owned; outlives the engine
+    // Level pictures from the content server, for a host that brings no content of its own.
+    std::unique_ptr<ServerPictures> pictures_;
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<GameRun> run_;
 };

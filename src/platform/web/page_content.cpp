@@ -3,6 +3,7 @@
 #include <emscripten.h>
 #include <emscripten/fetch.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -14,8 +15,8 @@ namespace mirabu::platform {
 
 namespace {
 
-constexpr int kMaxTries = 4;
-constexpr double kRetryMs = 2000;
+constexpr double kFirstPauseMs = 2000;
+constexpr double kLongestPauseMs = 30'000;
 
 struct Done {
     PageContent* owner;
@@ -51,9 +52,12 @@ struct PageContent::Transfer {
         }
         if (ok) {
             c.arrived_.insert(done->path);
+            c.pause_.erase(done->path);
         } else {
             if (c.log_) c.log_->line("content: fetching " + done->path + " failed (HTTP " + std::to_string(f->status) + ")");
-            c.retryAt_[done->path] = emscripten_get_now() + kRetryMs;
+            double& pause = c.pause_.try_emplace(done->path, kFirstPauseMs).first->second;
+            c.retryAt_[done->path] = emscripten_get_now() + pause;
+            pause = std::min(kLongestPauseMs, pause * 2);
         }
         emscripten_fetch_close(f);
     }
@@ -99,8 +103,13 @@ void PageContent::fetchAll(std::string_view folder) {
         if (path.compare(0, folder.size(), folder) == 0) fetch(path);
 }
 
+void PageContent::retry(const std::string& path) {
+    if (!retryAt_.count(path)) return;
+    pause_.erase(path);  // the player is looking at it: the pauses start over
+    start(path);
+}
+
 void PageContent::start(const std::string& path) {
-    ++tries_[path];
     retryAt_.erase(path);
     emscripten_fetch_attr_t attr;
     emscripten_fetch_attr_init(&attr);
@@ -116,11 +125,17 @@ void PageContent::start(const std::string& path) {
 }
 
 void PageContent::poll(double nowMs) {
+    const bool online = EM_ASM_INT({ return navigator.onLine ? 1 : 0; }) != 0;
+    const bool back = online && !online_;
+    online_ = online;
     for (auto it = retryAt_.begin(); it != retryAt_.end();) {
         const std::string path = it->first;
-        const bool due = nowMs >= it->second;
+        const bool due = back || nowMs >= it->second;
         ++it;
-        if (due && tries_[path] < kMaxTries) start(path);
+        if (due) {
+            if (back) pause_.erase(path);
+            start(path);
+        }
     }
 }
 

@@ -32,11 +32,14 @@ public:
 
     bool fetch(const std::string& path) override;
     bool arrived(const std::string& path) const override { return arrived_.count(path) != 0; }
+    bool failed(const std::string& path) const override { return retryAt_.count(path) != 0; }
+    void retry(const std::string& path) override;
 
     // Starts fetching every listed path under `folder` ("sounds/") not yet here.
     void fetchAll(std::string_view folder);
 
-    // Once a frame: a fetch that failed is tried again after a pause, a few times.
+    // Once a frame: a fetch that failed is tried again after a growing pause (2 s, doubled
+    // up to 30 s), and at once when the browser says the network is back.
     void poll(double nowMs);
 
     struct Transfer;  // public for the fetch callbacks
@@ -54,8 +57,9 @@ private:
     std::optional<std::unordered_set<std::string>> known_;
     std::set<std::string> arrived_;
     std::map<std::string, emscripten_fetch_t*> running_;  // owned fetches by path
-    std::map<std::string, int> tries_;
+    std::map<std::string, double> pause_;    // the pause after a path's next failure, ms
     std::map<std::string, double> retryAt_;  // failed paths and when to try again
+    bool online_ = true;                     // the browser's word at the last poll
 };
 
 }  // namespace mirabu::platform
